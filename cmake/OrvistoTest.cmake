@@ -1,0 +1,27 @@
+# orvisto_add_test(<name> SOURCES <files...> LIBS <targets...> [THREADED] [GUI] [TIMEOUT <s>])
+#   THREADED: the test also runs in the ThreadSanitizer build (ctest label "threaded").
+#   GUI:      the test runs under Xvfb on a 1920x1080 screen (ctest label "gui").
+find_package(GTest REQUIRED)
+
+function(orvisto_add_test name)
+  cmake_parse_arguments(T "THREADED;GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(T_GUI)
+    add_test(NAME ${name}
+             COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set(labels "")
+  if(T_THREADED)
+    list(APPEND labels threaded)
+  endif()
+  if(T_GUI)
+    list(APPEND labels gui)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}")
+endfunction()

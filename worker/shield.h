@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::orvisto {
+
+// Number of shield LEDs at each end of each axis (data area 3).
+struct shield_counts {
+    std::uint32_t x_start_shield = 0;
+    std::uint32_t y_end_shield = 0;
+    std::uint32_t x_end_shield = 0;
+    std::uint32_t y_start_shield = 0;
+};
+
+// Whether LED `index` (Y run first, then X run) lies under the frame's shielding.
+// Unsigned 32-bit arithmetic throughout, as the controller defines the ranges.
+bool is_shield_index(const shield_counts& shield, std::uint32_t x_count, std::uint32_t y_count,
+                     std::uint32_t index);
+
+}  // namespace velmora::orvisto
