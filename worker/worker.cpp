@@ -4,7 +4,10 @@ namespace velmora::orvisto {
 
 using namespace std::chrono_literals;
 
-worker::worker() : thread(&worker::run, this) {}
+worker::worker(std::vector<controller_id> supported)
+    : supported(std::move(supported)), thread(&worker::run, this)
+{
+}
 
 worker::~worker()
 {

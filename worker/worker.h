@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vendor/controller.h"
+#include "worker/controller_table.h"
 #include "worker/frame_rate.h"
 #include "worker/shield.h"
 
@@ -37,7 +38,7 @@ struct connected_device {
 // analyses; the GUI thread only sets the mode and copies results out.
 class worker {
 public:
-    worker();
+    explicit worker(std::vector<controller_id> supported);
     ~worker();
     worker(const worker&) = delete;
     worker& operator=(const worker&) = delete;
@@ -56,6 +57,7 @@ private:
     // Waits up to `ms` or until a stop or mode change wakes the thread.
     void pause(std::chrono::milliseconds ms);
 
+    const std::vector<controller_id> supported;
     std::atomic<connected_device*> device{nullptr};
     std::atomic<bool> stop_requested{false};
     std::atomic<std::int32_t> mode{1};
