@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "worker/controller_table.h"
+
+namespace velmora::orvisto {
+namespace {
+
+using entry = std::tuple<unsigned, unsigned, std::string>;
+
+std::vector<entry> parse(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<entry> entries;
+    for (const auto& id : read_controller_table(in))
+        entries.emplace_back(id.vendor_id, id.product_id, id.model);
+    return entries;
+}
+
+TEST(ControllerTable, ReadsEntriesInOrderAndSkipsCommentsAndBlankLines)
+{
+    const auto table = parse(
+        "# header\n"
+        "\n"
+        "0x1209 0x0001 Virtual frame  # trailing comment\n"
+        "   abcd\t0X00fF   55\" frame  \n"
+        "2 1 Z\r\n");
+    const std::vector<entry> expected{
+        {0x1209, 0x0001, "Virtual frame"}, {0xABCD, 0x00FF, "55\" frame"}, {2, 1, "Z"}};
+    EXPECT_EQ(table, expected);
+}
+
+TEST(ControllerTable, SkipsMalformedLines)
+{
+    for (const char* line : {
+             "0x1209 Only-two-fields",
+             "0x1209 0x0001",
+             "0x1209",
+             "12g9 0001 Bad hex",
+             "0x 0001 Prefix only",
+             "0x10000 0001 Too big",
+             "1209 FFFFFFFFFFFFFFFFFFFF Far too big",
+             "-1 0001 Negative",
+             "# 1209 0001 Commented out",
+         }) {
+        EXPECT_TRUE(parse(line).empty()) << line;
+        const auto table = parse(std::string(line) + "\n1 2 Good\n");
+        ASSERT_EQ(table.size(), 1u) << line;
+        EXPECT_EQ(table[0], entry(1, 2, "Good"));
+    }
+}
+
+TEST(ControllerTable, ShippedTableListsNoTestIds)
+{
+    std::ifstream shipped(ORVISTO_SHIPPED_TABLE);
+    ASSERT_TRUE(shipped);
+    for (const auto& entry : read_controller_table(shipped))
+        EXPECT_FALSE(entry.vendor_id == 0x1209 && entry.product_id == 0x0001);
+}
+
+TEST(ControllerTable, InstalledTableIsFoundBesideTheExecutable)
+{
+    const auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                        "controllers.txt";
+    std::ofstream(beside) << "0x1209 0x0001 Beside\n";
+    const auto table = load_installed_controller_table();
+    std::filesystem::remove(beside);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].model, "Beside");
+    EXPECT_TRUE(load_installed_controller_table().empty());
+}
+
+}  // namespace
+}  // namespace velmora::orvisto

@@ -1,0 +1,94 @@
+#include "worker/controller_table.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace velmora::orvisto {
+namespace {
+
+std::optional<std::uint16_t> parse_id(std::string text)
+{
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.erase(0, 2);
+    if (text.empty() || text.size() > 4)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+std::optional<controller_id> parse_line(const std::string& line)
+{
+    std::istringstream fields(line.substr(0, line.find('#')));
+    std::string vendor, product, model;
+    if (!(fields >> vendor >> product))
+        return std::nullopt;
+    std::getline(fields >> std::ws, model);
+    while (!model.empty() && std::isspace(static_cast<unsigned char>(model.back())))
+        model.pop_back();
+    const auto vendor_id = parse_id(vendor);
+    const auto product_id = parse_id(product);
+    if (!vendor_id || !product_id || model.empty())
+        return std::nullopt;
+    return controller_id{*vendor_id, *product_id, model};
+}
+
+std::filesystem::path executable_path()
+{
+#ifdef _WIN32
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::filesystem::path(buffer, buffer + length)
+                                           : std::filesystem::path();
+#else
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+#endif
+}
+
+}  // namespace
+
+std::vector<controller_id> read_controller_table(std::istream& text)
+{
+    std::vector<controller_id> table;
+    std::string line;
+    while (std::getline(text, line))
+        if (auto entry = parse_line(line))
+            table.push_back(std::move(*entry));
+    return table;
+}
+
+std::vector<controller_id> load_installed_controller_table()
+{
+    const auto executable = executable_path();
+    if (executable.empty())
+        return {};
+    const auto folder = executable.parent_path();
+    for (const auto& candidate :
+         {folder / "controllers.txt", folder / ".." / "share" / "orvisto" / "controllers.txt"}) {
+        std::ifstream file(candidate);
+        if (file)
+            return read_controller_table(file);
+    }
+    return {};
+}
+
+}  // namespace velmora::orvisto
