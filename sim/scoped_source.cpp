@@ -1,0 +1,9 @@
+#include "sim/source.h"
+
+namespace sim {
+
+scoped_source::scoped_source() { HID::use_device_source(&source_); }
+
+scoped_source::~scoped_source() { HID::use_device_source(nullptr); }
+
+}  // namespace sim

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <variant>
+#include <vector>
+
+#include "hid/enumerate.h"
+#include "sim/frame_description.h"
+#include "sim/other_device.h"
+#include "sim/touch_frame.h"
+
+namespace sim {
+
+// Virtual HID interfaces in the order they were added. Each devices() call makes new
+// device objects over the same frames, as a real enumeration makes new handles; an
+// unplugged frame is no longer listed.
+class source : public HID::device_source {
+public:
+    std::shared_ptr<touch_frame> add(frame_description description);
+    void add_other(std::uint16_t vendor_id, std::uint16_t product_id, std::uint16_t usage_page,
+                   std::string path);
+    HID::device_list devices() override;
+
+private:
+    std::mutex lock;
+    std::vector<std::variant<std::shared_ptr<touch_frame>, other_interface>> interfaces;
+};
+
+// Installs a source with HID::use_device_source for its lifetime and puts the
+// platform's back on destruction.
+class scoped_source {
+public:
+    scoped_source();
+    ~scoped_source();
+    scoped_source(const scoped_source&) = delete;
+    scoped_source& operator=(const scoped_source&) = delete;
+
+    source& get() { return source_; }
+
+private:
+    source source_;
+};
+
+}  // namespace sim

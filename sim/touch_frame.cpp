@@ -1,0 +1,281 @@
+#include "sim/touch_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "sim/fan_model.h"
+#include "sim/run_length.h"
+
+namespace sim {
+namespace {
+
+// A little past what a host may collect for one message, so that its limit is reached
+// rather than hidden; an absurd geometry is cut to this.
+constexpr std::size_t max_message_bytes = 300 * fragment_payload;
+constexpr std::size_t area_chunk = 53;
+constexpr std::chrono::hours longest_wait{24};
+
+enum command : std::uint8_t {
+    scan_frame_event = 10,
+    describe = 16,
+    read_config = 18,
+    set_scan_mode = 32,
+    stop_scan = 58,
+    read_area = 64,
+    read_reference_levels = 68,
+};
+constexpr std::uint32_t mode_touch_only = 2;
+constexpr std::uint32_t mode_full_scan = 4;
+
+std::vector<report> make_scan_frame(const frame_description& d) {
+    const std::vector<std::uint8_t> masks = fan_model(d, max_message_bytes).masks();
+    byte_list payload = uses_run_length(d) ? encode_run_length(masks) : masks;
+    payload.resize(std::min(payload.size(), max_message_bytes));
+    return frame_message(scan_frame_event, payload.data(), payload.size());
+}
+
+// One byte per line, LED by LED, x_fan_size lines each: a strong level where the line
+// is lit, nothing where it is not.
+byte_list make_reference_levels(const frame_description& d) {
+    const std::uint64_t lines = (std::uint64_t{d.x_count} + d.y_count) * d.x_fan_size;
+    byte_list out(std::min<std::uint64_t>(lines, max_message_bytes), 0);
+    if (d.x_fan_size == 0) return out;
+    const fan_model model(d, out.size() / d.x_fan_size + 1);
+    for (std::size_t line = 0; line < out.size(); ++line) {
+        const auto led = static_cast<std::uint32_t>(line / d.x_fan_size);
+        const auto position = static_cast<unsigned>(line % d.x_fan_size);
+        if (model.lit(led, position)) out[line] = static_cast<std::uint8_t>(160 + (led + 3 * position) % 64);
+    }
+    return out;
+}
+
+std::chrono::steady_clock::duration period_of(double frames_per_second) {
+    if (!(frames_per_second > 0)) return {};
+    const std::chrono::duration<double> seconds(1.0 / frames_per_second);
+    if (seconds > longest_wait) return longest_wait;
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds);
+}
+
+std::array<std::vector<report>, 4> make_flood_events() {
+    const std::uint8_t commands[] = {11, 12, 20, 70};
+    std::array<std::vector<report>, 4> out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        byte_list payload(fragment_payload);
+        for (std::size_t k = 0; k < payload.size(); ++k) payload[k] = static_cast<std::uint8_t>(k * 7 + i);
+        out[i] = frame_message(commands[i], payload.data(), payload.size());
+    }
+    return out;
+}
+
+// Fragments that stand alone and cannot belong to any message: a zero count, an index
+// equal to the count, an index past it. Their commands are ones the host waits for.
+std::array<report, 3> make_garbage() {
+    const std::uint8_t headers[][2] = {{describe, 0x00}, {read_area, 0x11}, {scan_frame_event, 0xF3}};
+    std::array<report, 3> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        report& r = out[i];
+        for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(0x35 * k + i);
+        r[0] = input_report_id;
+        r[1] = headers[i][0];
+        r[2] = headers[i][1];
+    }
+    return out;
+}
+
+}  // namespace
+
+touch_frame::touch_frame(frame_description description)
+    : description_(std::move(description)),
+      scan_frame(make_scan_frame(description_)),
+      reference_levels(make_reference_levels(description_)),
+      frame_period(period_of(description_.frames_per_second)),
+      flood_events(make_flood_events()),
+      garbage(make_garbage()),
+      next_frame(clock::now()) {}
+
+bool touch_frame::host_write(const HID::bytes& bytes) {
+    if (unplugged_ || bytes.empty() || bytes.size() > report_size) return false;
+    report r{};
+    std::copy(bytes.begin(), bytes.end(), r.begin());
+    const std::uint8_t* payload = r.data() + 5;
+    received_request request{r[1], HID::bytes(payload, payload + fragment_payload),
+                             r[0] == input_report_id && r[2] == 0x01 && r[4] == checksum(payload, fragment_payload)};
+
+    std::lock_guard<std::mutex> hold(lock);
+    received_.push_back(std::move(request));
+    if (faults_.unplug_at_command.load() == r[1]) {
+        unplug_locked();
+        return true;
+    }
+    if (!received_.back().well_formed || faults_.silent) return true;
+    answer(r[1], payload, clock::now());
+    wake.notify_all();
+    return true;
+}
+
+void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::time_point now) {
+    switch (code) {
+    case describe:
+        queue_reply(code, device_record(description_), now);
+        break;
+    case read_config:
+        start_scanning(now);
+        queue_reply(code, config_record(description_), now);
+        break;
+    case set_scan_mode: {
+        scan_mode_ = get_u32(payload);
+        if (scan_mode_ == mode_touch_only) scanning_ = false;
+        if (scan_mode_ == mode_full_scan) start_scanning(now);
+        byte_list echo(4);
+        put_u32(echo, 0, scan_mode_);
+        queue_reply(code, std::move(echo), now);
+        break;
+    }
+    case stop_scan:
+        scanning_ = false;
+        break;
+    case read_area:
+        queue_reply(code, area_reply(payload), now);
+        break;
+    case read_reference_levels:
+        queue_reply(code, reference_levels, now);
+        break;
+    default:
+        break;  // commands the controller does not know go unanswered
+    }
+}
+
+void touch_frame::queue_reply(std::uint8_t code, byte_list payload, clock::time_point now) {
+    if (faults_.short_reply.contains(code))
+        payload.resize(std::min<std::size_t>(payload.size(), faults_.short_reply_bytes));
+    const std::uint8_t wrong = faults_.wrong_command;
+    replies.push_back({now + faults_.reply_delay.load(),
+                       frame_message(wrong ? wrong : code, payload.data(), payload.size())});
+}
+
+byte_list touch_frame::area_reply(const std::uint8_t* request) const {
+    const std::uint16_t area = get_u16(request);
+    const std::uint16_t offset = get_u16(request + 2);
+    const std::uint16_t wanted = get_u16(request + 4);
+    const byte_list contents = area_contents(description_, area);
+    const std::size_t available = offset < contents.size() ? contents.size() - offset : 0;
+    std::size_t delivered = std::min<std::size_t>({wanted, area_chunk, available});
+    const std::size_t short_by = faults_.area_short_by;
+    delivered = delivered > short_by ? delivered - short_by : 0;
+    const std::uint16_t overlong = faults_.area_overlong;
+    const std::size_t copied = overlong ? std::min(area_chunk, available) : delivered;
+
+    byte_list reply(fragment_payload, 0);
+    put_u16(reply, 0, area);
+    put_u16(reply, 2, offset);
+    put_u16(reply, 4, overlong ? overlong : static_cast<std::uint16_t>(delivered));
+    std::copy_n(contents.begin() + (available ? offset : 0), copied, reply.begin() + 6);
+    return reply;
+}
+
+void touch_frame::start_scanning(clock::time_point now) {
+    if (!scanning_) next_frame = now;
+    scanning_ = true;
+}
+
+bool touch_frame::frame_due(clock::time_point now) const {
+    return scanning_ && (frame_period == clock::duration::zero() || now >= next_frame);
+}
+
+// Picks the next message to send: a reply that is due, else a scan frame that is due,
+// else a flood event.
+bool touch_frame::begin_message(clock::time_point now) {
+    next_fragment = 0;
+    if (!replies.empty() && replies.front().due <= now) {
+        reply_in_flight = std::move(replies.front().fragments);
+        replies.pop_front();
+        message = &reply_in_flight;
+        return true;
+    }
+    if (frame_due(now)) {
+        // A host that fell behind gets one frame at once, not the whole backlog.
+        next_frame = std::max(next_frame + frame_period, now);
+        message = &scan_frame;
+        return true;
+    }
+    if (faults_.event_flood) {
+        message = &flood_events[flood_turn++ % flood_events.size()];
+        return true;
+    }
+    message = nullptr;
+    return false;
+}
+
+bool touch_frame::next_report(report& out, clock::time_point now) {
+    if (!message || next_fragment >= message->size()) {
+        if (!begin_message(now)) return false;
+        if (faults_.malformed_fragments) {
+            out = garbage[garbage_turn++ % garbage.size()];
+            return true;
+        }
+    }
+    out = (*message)[next_fragment++];
+    return true;
+}
+
+touch_frame::clock::time_point touch_frame::next_due(clock::time_point deadline) const {
+    clock::time_point due = deadline;
+    if (!replies.empty()) due = std::min(due, replies.front().due);
+    if (scanning_) due = std::min(due, next_frame);
+    return due;
+}
+
+read_result touch_frame::host_read(HID::bytes& bytes, std::chrono::milliseconds timeout) {
+    const clock::time_point deadline = clock::now() + std::min<clock::duration>(timeout, longest_wait);
+    std::unique_lock<std::mutex> hold(lock);
+    report out;
+    for (;;) {
+        if (unplugged_) return read_result::gone;
+        const clock::time_point now = clock::now();
+        const bool silent = faults_.silent;
+        if (!silent && next_report(out, now)) {
+            bytes.assign(out.begin(), out.end());
+            const std::uint64_t limit = faults_.unplug_after_reports;
+            if (++delivered == limit) unplug_locked();
+            return read_result::report;
+        }
+        if (now >= deadline) return read_result::timeout;
+        wake.wait_until(hold, silent ? deadline : next_due(deadline));
+    }
+}
+
+void touch_frame::unplug() {
+    std::lock_guard<std::mutex> hold(lock);
+    unplug_locked();
+}
+
+void touch_frame::unplug_locked() {
+    unplugged_ = true;
+    replies.clear();
+    message = nullptr;
+    wake.notify_all();
+}
+
+bool touch_frame::unplugged() const { return unplugged_; }
+
+faults& touch_frame::fault() { return faults_; }
+
+std::vector<received_request> touch_frame::received() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return received_;
+}
+
+std::uint32_t touch_frame::scan_mode() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return scan_mode_;
+}
+
+bool touch_frame::scanning() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return scanning_;
+}
+
+const frame_description& touch_frame::description() const { return description_; }
+
+}  // namespace sim

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "hid/device.h"
+#include "sim/faults.h"
+#include "sim/frame_description.h"
+#include "sim/framing.h"
+#include "sim/records.h"
+
+namespace sim {
+
+enum class read_result { report, timeout, gone };
+
+struct received_request {
+    std::uint8_t command = 0;
+    HID::bytes payload;       // the 59 payload bytes of the report
+    bool well_formed = true;  // report id 4, a single fragment and the right checksum
+};
+
+// The controller's side of the protocol, at the level of 64-byte reports. Requests are
+// answered in order; scan frames (event 10) fall due at the frame rate and are made when
+// the host reads, so no thread runs inside. A message always leaves whole: replies and
+// frames never interleave their fragments.
+class touch_frame {
+public:
+    explicit touch_frame(frame_description description);
+
+    // Host -> controller: one output report, report id first. False once unplugged.
+    bool host_write(const HID::bytes& report);
+    // Controller -> host: the next 64-byte input report, report id first; waits at most
+    // `timeout`.
+    read_result host_read(HID::bytes& report, std::chrono::milliseconds timeout);
+    void unplug();  // every later host_read gives `gone`, host_write false
+    bool unplugged() const;
+    faults& fault();  // thread-safe to change at any time
+    // What the controller received, in order, for assertions.
+    std::vector<received_request> received() const;
+    std::uint32_t scan_mode() const;  // last mode set by command 32 (0 before)
+    bool scanning() const;
+    const frame_description& description() const;
+
+private:
+    using clock = std::chrono::steady_clock;
+    struct pending_reply {
+        clock::time_point due;
+        std::vector<report> fragments;
+    };
+
+    void answer(std::uint8_t command, const std::uint8_t* payload, clock::time_point now);
+    void queue_reply(std::uint8_t command, byte_list payload, clock::time_point now);
+    byte_list area_reply(const std::uint8_t* request) const;
+    void start_scanning(clock::time_point now);
+    bool frame_due(clock::time_point now) const;
+    bool begin_message(clock::time_point now);
+    bool next_report(report& out, clock::time_point now);
+    clock::time_point next_due(clock::time_point deadline) const;
+    void unplug_locked();
+
+    const frame_description description_;
+    faults faults_;
+    const std::vector<report> scan_frame;
+    const byte_list reference_levels;
+    const clock::duration frame_period;  // zero: a frame on every read
+    const std::array<std::vector<report>, 4> flood_events;
+    const std::array<report, 3> garbage;
+
+    mutable std::mutex lock;
+    std::condition_variable wake;
+    std::atomic<bool> unplugged_{false};
+    std::deque<pending_reply> replies;
+    std::vector<report> reply_in_flight;
+    const std::vector<report>* message = nullptr;  // the message whose fragments are leaving
+    std::size_t next_fragment = 0;
+    bool scanning_ = true;
+    clock::time_point next_frame;
+    std::uint32_t scan_mode_ = 0;
+    std::uint64_t delivered = 0;
+    std::size_t flood_turn = 0, garbage_turn = 0;
+    std::vector<received_request> received_;
+};
+
+}  // namespace sim
