@@ -46,6 +46,10 @@ struct faults {
     // Each message is preceded by one fragment that a correct reassembler must drop on
     // its own (count 0, or an index not below its count) without losing the message.
     std::atomic<bool> malformed_fragments{false};
+    // The next this many messages are each preceded by the lone first fragment of a
+    // longer message; a reassembler that meets a fresh first fragment then drops both,
+    // so each of those messages is lost. Counts down as they go out.
+    std::atomic<std::uint32_t> stale_partials{0};
     // Events 11, 12, 20 and 70 stream whenever nothing else is due.
     std::atomic<bool> event_flood{false};
     // Area reads deliver (and announce) this many bytes fewer than they should.

@@ -83,6 +83,12 @@ std::array<report, 3> make_garbage() {
     return out;
 }
 
+// The first of three fragments of a reply to command 16, and nothing after it.
+report make_stale_partial() {
+    const byte_list record(3 * fragment_payload, 0x5A);
+    return frame_message(describe, record.data(), record.size()).front();
+}
+
 }  // namespace
 
 touch_frame::touch_frame(frame_description description)
@@ -92,6 +98,7 @@ touch_frame::touch_frame(frame_description description)
       frame_period(period_of(description_.frames_per_second)),
       flood_events(make_flood_events()),
       garbage(make_garbage()),
+      stale_partial(make_stale_partial()),
       next_frame(clock::now()) {}
 
 bool touch_frame::host_write(const HID::bytes& bytes) {
@@ -210,6 +217,10 @@ bool touch_frame::begin_message(clock::time_point now) {
 bool touch_frame::next_report(report& out, clock::time_point now) {
     if (!message || next_fragment >= message->size()) {
         if (!begin_message(now)) return false;
+        if (take_stale_partial()) {
+            out = stale_partial;
+            return true;
+        }
         if (faults_.malformed_fragments) {
             out = garbage[garbage_turn++ % garbage.size()];
             return true;
@@ -217,6 +228,13 @@ bool touch_frame::next_report(report& out, clock::time_point now) {
     }
     out = (*message)[next_fragment++];
     return true;
+}
+
+bool touch_frame::take_stale_partial() {
+    std::uint32_t left = faults_.stale_partials;
+    while (left != 0 && !faults_.stale_partials.compare_exchange_weak(left, left - 1)) {
+    }
+    return left != 0;
 }
 
 touch_frame::clock::time_point touch_frame::next_due(clock::time_point deadline) const {
@@ -227,17 +245,17 @@ touch_frame::clock::time_point touch_frame::next_due(clock::time_point deadline)
 }
 
 read_result touch_frame::host_read(HID::bytes& bytes, std::chrono::milliseconds timeout) {
-    const clock::time_point deadline = clock::now() + std::min<clock::duration>(timeout, longest_wait);
+    clock::time_point now = clock::now();
+    const clock::time_point deadline = now + std::min<clock::duration>(timeout, longest_wait);
     std::unique_lock<std::mutex> hold(lock);
     report out;
-    for (;;) {
+    for (;; now = clock::now()) {
         if (unplugged_) return read_result::gone;
-        const clock::time_point now = clock::now();
         const bool silent = faults_.silent;
         if (!silent && next_report(out, now)) {
             bytes.assign(out.begin(), out.end());
             const std::uint64_t limit = faults_.unplug_after_reports;
-            if (++delivered == limit) unplug_locked();
+            if (++delivered >= limit && limit != 0) unplug_locked();
             return read_result::report;
         }
         if (now >= deadline) return read_result::timeout;

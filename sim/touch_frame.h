@@ -61,6 +61,7 @@ private:
     bool frame_due(clock::time_point now) const;
     bool begin_message(clock::time_point now);
     bool next_report(report& out, clock::time_point now);
+    bool take_stale_partial();
     clock::time_point next_due(clock::time_point deadline) const;
     void unplug_locked();
 
@@ -71,6 +72,7 @@ private:
     const clock::duration frame_period;  // zero: a frame on every read
     const std::array<std::vector<report>, 4> flood_events;
     const std::array<report, 3> garbage;
+    const report stale_partial;
 
     mutable std::mutex lock;
     std::condition_variable wake;

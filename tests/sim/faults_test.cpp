@@ -114,6 +114,15 @@ TEST_F(faulty_frame, precedes_each_message_with_a_fragment_of_no_message) {
     EXPECT_TRUE(next_message_of(frame, 10));
 }
 
+TEST_F(faulty_frame, a_stale_partial_message_costs_the_message_after_it) {
+    fault.stale_partials = 1;
+    ASSERT_TRUE(frame.host_write(request(16)));
+    ASSERT_TRUE(frame.host_write(request(16)));
+    ASSERT_TRUE(next_message(frame)) << "the second reply";
+    EXPECT_FALSE(next_message(frame, 200ms)) << "the first was lost";
+    EXPECT_EQ(fault.stale_partials, 0u);
+}
+
 TEST_F(faulty_frame, floods_events_between_replies) {
     fault.event_flood = true;
     for (int i = 0; i < 20; ++i) {
