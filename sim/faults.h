@@ -38,7 +38,7 @@ struct faults {
     std::atomic<std::chrono::milliseconds> reply_delay{std::chrono::milliseconds(0)};
     // Replies to these commands lose their tail: the reply payload is cut to
     // short_reply_bytes before framing (zero padding fills the fragment, and a long
-    // reply comes in correspondingly fewer fragments).
+    // reply comes in correspondingly fewer fragments). Command 10 cuts scan frames.
     command_set short_reply;
     std::atomic<std::uint32_t> short_reply_bytes{10};
     // Replies carry this command code instead of the request's (0: the right code).

@@ -28,11 +28,11 @@ enum command : std::uint8_t {
 constexpr std::uint32_t mode_touch_only = 2;
 constexpr std::uint32_t mode_full_scan = 4;
 
-std::vector<report> make_scan_frame(const frame_description& d) {
+byte_list make_scan_payload(const frame_description& d) {
     const std::vector<std::uint8_t> masks = fan_model(d, max_message_bytes).masks();
     byte_list payload = uses_run_length(d) ? encode_run_length(masks) : masks;
     payload.resize(std::min(payload.size(), max_message_bytes));
-    return frame_message(scan_frame_event, payload.data(), payload.size());
+    return payload;
 }
 
 // One byte per line, LED by LED, x_fan_size lines each: a strong level where the line
@@ -93,7 +93,8 @@ report make_stale_partial() {
 
 touch_frame::touch_frame(frame_description description)
     : description_(std::move(description)),
-      scan_frame(make_scan_frame(description_)),
+      scan_payload(make_scan_payload(description_)),
+      scan_frame(frame_message(scan_frame_event, scan_payload.data(), scan_payload.size())),
       reference_levels(make_reference_levels(description_)),
       frame_period(period_of(description_.frames_per_second)),
       flood_events(make_flood_events()),
@@ -204,6 +205,11 @@ bool touch_frame::begin_message(clock::time_point now) {
         // A host that fell behind gets one frame at once, not the whole backlog.
         next_frame = std::max(next_frame + frame_period, now);
         message = &scan_frame;
+        if (faults_.short_reply.contains(scan_frame_event)) {
+            const std::size_t length = std::min<std::size_t>(scan_payload.size(), faults_.short_reply_bytes);
+            cut_scan_frame = frame_message(scan_frame_event, scan_payload.data(), length);
+            message = &cut_scan_frame;
+        }
         return true;
     }
     if (faults_.event_flood) {

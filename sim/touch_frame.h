@@ -67,6 +67,7 @@ private:
 
     const frame_description description_;
     faults faults_;
+    const byte_list scan_payload;
     const std::vector<report> scan_frame;
     const byte_list reference_levels;
     const clock::duration frame_period;  // zero: a frame on every read
@@ -79,6 +80,7 @@ private:
     std::atomic<bool> unplugged_{false};
     std::deque<pending_reply> replies;
     std::vector<report> reply_in_flight;
+    std::vector<report> cut_scan_frame;
     const std::vector<report>* message = nullptr;  // the message whose fragments are leaving
     std::size_t next_fragment = 0;
     bool scanning_ = true;

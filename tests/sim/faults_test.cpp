@@ -85,6 +85,14 @@ TEST_F(faulty_frame, short_replies_lose_their_tail) {
     const auto again = call(frame, 16);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->payload, full->payload);
+
+    fault.short_reply.add(10);
+    fault.short_reply_bytes = 3;
+    ASSERT_TRUE(call(frame, 32, {4, 0, 0, 0}));
+    const auto scan = next_message_of(frame, 10);
+    ASSERT_TRUE(scan);
+    EXPECT_NE(scan->payload[2], 0);
+    EXPECT_EQ(byte_list(scan->payload.begin() + 3, scan->payload.end()), byte_list(56, 0));
 }
 
 TEST_F(faulty_frame, answers_with_a_wrong_command) {
