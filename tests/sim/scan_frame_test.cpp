@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "sim/presets.h"
 #include "sim/touch_frame.h"
 #include "tests/sim/host.h"
 
@@ -166,6 +167,41 @@ TEST(scan_frame, scanning_stops_and_starts_on_command) {
     EXPECT_TRUE(drained());
     ASSERT_TRUE(call(frame, 18));
     EXPECT_TRUE(next_message_of(frame, 10));
+}
+
+TEST(scan_frame, an_absurd_geometry_is_reported_but_costs_bounded_messages) {
+    auto d = small_frame(43, {1, 0, 0, 0}, {1});
+    d.x_count = 0xFFFFFFFF;
+    d.x_fan_size = d.y_fan_size = 255;
+    sim::touch_frame frame(d);
+    const auto description = call(frame, 16);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(u32(description->payload, 11), 0xFFFFFFFFu);
+    EXPECT_EQ(u32(description->payload, 19), 255u);
+
+    const auto scan = next_message_of(frame, 10);
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->fragments.size(), 300u) << "cut a little past what a host collects";
+    const auto levels = call(frame, 68);
+    ASSERT_TRUE(levels);
+    EXPECT_EQ(levels->fragments.size(), 300u);
+}
+
+TEST(scan_frame, every_preset_streams_a_frame_that_shows_its_dead_senders) {
+    for (const auto& preset : sim::preset_frames()) {
+        SCOPED_TRACE(preset.name);
+        const auto& d = preset.description;
+        sim::touch_frame frame(d);
+        const auto description = call(frame, 16);
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->payload[1], d.protocol_level);
+        const bool run_length =
+            d.protocol_level >= 44 && (d.protocol_level == 44 || d.config_version[0] >= 2);
+        const byte_list masks = masks_of_next_frame(frame, run_length);
+        ASSERT_EQ(masks.size(), d.x_count + d.y_count);
+        for (std::uint32_t led = 0; led < masks.size(); ++led)
+            EXPECT_EQ(masks[led] == 0, d.dead_senders.count(led) == 1) << led;
+    }
 }
 
 }  // namespace
