@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "sim/linux/uhid_device.h"
+#include "sim/touch_frame.h"
+
+namespace sim {
+
+// A virtual touch frame made a HID device of the running kernel (identity and usage page
+// from its description, the description's name as HID name): output reports the host writes
+// reach the frame, and every report the frame sends goes out as an input report. When the
+// frame is unplugged, the kernel's device goes too.
+class uhid_frame {
+public:
+    explicit uhid_frame(std::shared_ptr<touch_frame> frame);
+    ~uhid_frame();
+    uhid_frame(const uhid_frame&) = delete;
+    uhid_frame& operator=(const uhid_frame&) = delete;
+
+    touch_frame& frame() { return *frame_; }
+
+private:
+    void pump();
+
+    std::shared_ptr<touch_frame> frame_;
+    uhid_device device;
+    std::atomic<bool> stopping{false};
+    std::thread pumping;
+};
+
+}  // namespace sim
