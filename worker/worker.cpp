@@ -1,5 +1,7 @@
 #include "worker/worker.h"
 
+#include <algorithm>
+
 namespace velmora::orvisto {
 
 using namespace std::chrono_literals;
@@ -16,6 +18,12 @@ worker::~worker()
         stop_requested = true;
     }
     wake.notify_all();
+    {
+        // A controller that streams nothing would keep the thread in its event read.
+        std::lock_guard<std::mutex> hold(data_lock);
+        if (const connected_device* current = device.load())
+            ChannelInterruptEvents(ControllerGetChannel(current->controller));
+    }
     thread.join();
 }
 
@@ -44,7 +52,8 @@ bool worker::get_device_info(DeviceInfo& out) const
 
 bool worker::is_shield_sensor(bool /*axis*/, std::uint32_t index) const
 {
-    return is_shield_index(shield, x_count, y_count, index);
+    return is_shield_index(shield_config.counts(), scan_config.x_count(), scan_config.y_count(),
+                           index);
 }
 
 void worker::pause(std::chrono::milliseconds ms)
@@ -53,19 +62,85 @@ void worker::pause(std::chrono::milliseconds ms)
     wake.wait_for(hold, ms, [this] { return stop_requested.load(); });
 }
 
-std::unique_ptr<connected_device> worker::connect()
+void worker::wait_for_mode_change(std::int32_t active)
 {
-    return nullptr;
+    std::unique_lock<std::mutex> hold(wake_lock);
+    wake.wait(hold, [&] { return stop_requested.load() || mode.load() != active; });
+}
+
+void worker::publish(connected_device* connected)
+{
+    std::lock_guard<std::mutex> hold(data_lock);
+    device = connected;
 }
 
 void worker::run()
 {
     while (!stop_requested) {
-        if (auto connected = connect()) {
-            (void)connected;
+        auto connected = connect();
+        if (!connected) {
+            pause(500ms);
+            continue;
         }
-        pause(500ms);
+        const std::int32_t active = mode;
+        send_scan_mode(*connected, active);
+        prepare_scan(connected->info);
+        publish(connected.get());
+        const bool described = read_reference_levels(*connected);
+        if (described)
+            run_connection(*connected, active);
+        publish(nullptr);
+        connected.reset();
+        if (described)
+            pause(500ms);
     }
+}
+
+bool worker::read_reference_levels(connected_device& connected)
+{
+    const DeviceInfo& info = connected.info;
+    const std::uint32_t lines = (info.x_count + info.y_count) * info.x_fan_size;
+    if (lines != line_count) {
+        line_count = lines;
+        std::lock_guard<std::mutex> hold(data_lock);
+        reference_levels.resize(lines);
+    }
+    std::vector<std::uint8_t> levels(lines);
+    if (ControllerReadReferenceLevels(connected.controller, levels.data(), lines) < 1)
+        return false;
+    std::lock_guard<std::mutex> hold(data_lock);
+    std::copy(levels.begin(), levels.end(), reference_levels.begin());
+    return true;
+}
+
+void worker::run_connection(connected_device& connected, std::int32_t active)
+{
+    while (!stop_requested) {
+        const std::int32_t wanted = mode;
+        if (wanted != active) {
+            const bool scan_mode_changes = wanted == 3 || active == 3;
+            active = wanted;
+            if (scan_mode_changes)
+                send_scan_mode(connected, active);
+        }
+        if (active == 3)
+            wait_for_mode_change(active);
+        else if (!scan_pass(connected))
+            return;
+    }
+}
+
+bool worker::scan_pass(connected_device& connected)
+{
+    const auto capacity = static_cast<std::uint32_t>(frame_buffer.size());
+    const std::int32_t got =
+        ControllerReadScanFrame(connected.controller, frame_buffer.data(), capacity);
+    if (got <= 0)
+        return false;
+    // The buffer is reused: what this frame did not reach must read as zero.
+    std::fill(frame_buffer.begin() + std::min<std::uint32_t>(capacity, got), frame_buffer.end(), 0);
+    process_frame(frame_buffer.data(), capacity);
+    return true;
 }
 
 }  // namespace velmora::orvisto

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "vendor/controller.h"
+#include "worker/analysis.h"
+#include "worker/config_blocks.h"
 #include "worker/controller_table.h"
 #include "worker/frame_rate.h"
 #include "worker/shield.h"
@@ -27,11 +32,15 @@ struct sensor_lists {
     bool operator!=(const sensor_lists& other) const { return !(*this == other); }
 };
 
-// The worker's hold on one open controller.
+// The worker's hold on one open controller. Dropping it stops the scan and closes it.
 struct connected_device {
     Controller* controller = nullptr;
     DeviceInfo info{};
 
+    connected_device() = default;
+    ~connected_device();
+    connected_device(const connected_device&) = delete;
+    connected_device& operator=(const connected_device&) = delete;
 };
 
 // The one object that talks to the controller. Its thread searches, connects and
@@ -51,11 +60,35 @@ public:
     bool connected() const { return device.load() != nullptr; }
     std::uint32_t frames_per_second() const { return fps.frames_per_second(); }
 
+    // The controller's description blocks; read them only while connected().
+    const scan_config_block& get_scan_config() const { return scan_config; }
+    const shield_config_block& get_shield_config() const { return shield_config; }
+    std::uint8_t scheme_orientation() const { return scheme[0]; }
+
 private:
     void run();
-    std::unique_ptr<connected_device> connect();
-    // Waits up to `ms` or until a stop or mode change wakes the thread.
+    void run_connection(connected_device& connected, std::int32_t active);
+    bool read_reference_levels(connected_device& connected);
+    // Returns false when the event read failed and the device must be dropped.
+    bool scan_pass(connected_device& connected);
+    void publish(connected_device* connected);
+    // Waits up to `ms` or until a stop request.
     void pause(std::chrono::milliseconds ms);
+    // Waits until the mode leaves `active` or a stop is requested.
+    void wait_for_mode_change(std::int32_t active);
+
+    // Discovery and connection.
+    std::vector<std::string> find_controller_paths() const;
+    std::unique_ptr<connected_device> connect();
+    bool read_geometry(connected_device& connected);
+    void send_scan_mode(connected_device& connected, std::int32_t for_mode);
+
+    // Scan frames.
+    void build_offset_tables();
+    void prepare_scan(const DeviceInfo& info);
+    void process_frame(const std::uint8_t* frame, std::uint32_t length);
+    void decode_frame(const std::uint8_t* frame, std::uint32_t length);
+    void analyse_sensors(const std::uint8_t* frame, std::uint32_t length);
 
     const std::vector<controller_id> supported;
     std::atomic<connected_device*> device{nullptr};
@@ -66,11 +99,27 @@ private:
     std::condition_variable wake;
     frame_rate fps;
 
-    std::uint32_t x_count = 0;
-    std::uint32_t y_count = 0;
-    shield_counts shield{};
-    std::vector<std::uint32_t> bad_senders;
-    std::vector<std::uint32_t> bad_receivers;
+    // Written by connect only while `device` is null.
+    scan_config_block scan_config;
+    shield_config_block shield_config;
+    version firmware_version{};
+    std::array<std::uint8_t, 337> scheme{};
+    std::array<std::uint8_t, 41> scheme_name{};
+
+    std::vector<std::uint32_t> bad_senders;    // data_lock
+    std::vector<std::uint32_t> bad_receivers;  // data_lock
+    std::vector<std::uint8_t> reference_levels;  // data_lock while replaced
+    std::uint32_t line_count = 0;
+
+    // Worker thread only; sized at connection so that a frame allocates nothing.
+    fan_layout layout;
+    sensor_analysis analysis;
+    bool run_length_frames = false;
+    std::vector<std::uint8_t> frame_buffer;
+    std::vector<std::uint8_t> decode_scratch;
+    std::vector<std::int32_t> sensor_masks;
+    std::vector<std::uint32_t> next_senders;
+    std::vector<std::uint32_t> next_receivers;
 
     std::thread thread;  // last: starts once every field above is ready
 };

@@ -5,6 +5,7 @@
 
 #include "worker/analysis.h"
 #include "worker/geometry.h"
+#include "worker/limits.h"
 #include "worker/run_length.h"
 #include "worker/scan_frame.h"
 
@@ -207,6 +208,43 @@ TEST(ScanFrame, PlainAndRunLengthFormsFillTheMasks)
     const bytes unfinished{0x03, 0x03, 0x00};
     decode_scan_frame(unfinished.data(), 3, true, scratch.data(), masks.data(), 6);
     EXPECT_THAT(masks, ElementsAre(0, 0, 0, 0, 0, 0));
+}
+
+TEST(Limits, GeometryThatWouldSizeAbsurdBuffersIsRefused)
+{
+    struct geometry_case {
+        const char* name;
+        DeviceInfo info;
+        std::uint32_t area_x_count;
+        bool plausible;
+    };
+    const auto info = [](std::uint32_t x, std::uint32_t y, std::uint32_t x_fan,
+                         std::uint32_t y_fan) {
+        DeviceInfo i{};
+        i.x_count = x;
+        i.y_count = y;
+        i.x_fan_size = x_fan;
+        i.y_fan_size = y_fan;
+        return i;
+    };
+    const std::vector<geometry_case> cases{
+        {"ordinary", info(48, 32, 7, 7), 48, true},
+        {"largest", info(8192, 8192, 255, 255), 8192, true},
+        {"one axis only", info(0, 1, 1, 0), 0, true},
+        {"count near 2^32", info(0xFFFFFFF0u, 32, 7, 7), 48, false},
+        {"sum past 32 bits", info(0x80000000u, 0x80000000u, 7, 7), 48, false},
+        {"too many per axis", info(48, 8193, 7, 7), 48, false},
+        {"no LEDs", info(0, 0, 7, 7), 0, false},
+        {"no lines", info(48, 32, 0, 7), 48, false},
+        {"fan near 2^32", info(48, 32, 0xFFFFFFFFu, 7), 48, false},
+        {"y fan past a byte", info(48, 32, 7, 256), 48, false},
+        {"area count absurd", info(48, 32, 7, 7), 0xFFFFFFFFu, false},
+    };
+    for (const auto& c : cases) {
+        scan_config_block area;
+        area.set_counts(c.area_x_count, 32);
+        EXPECT_EQ(plausible_geometry(c.info, area), c.plausible) << c.name;
+    }
 }
 
 }  // namespace

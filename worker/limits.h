@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "vendor/controller.h"
+#include "worker/config_blocks.h"
+
+namespace velmora::orvisto {
+
+// Real frames have at most a few thousand LEDs per axis; the fan size field of the
+// geometry area is one byte.
+constexpr std::uint32_t max_leds_per_axis = 8192;
+constexpr std::uint32_t max_fan_size = 255;
+
+// Whether a controller's description is one the worker can size its buffers by: at least
+// one LED and one line per LED, and nothing beyond the bounds above.
+bool plausible_geometry(const DeviceInfo& info, const scan_config_block& scan_config);
+
+}  // namespace velmora::orvisto
