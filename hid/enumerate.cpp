@@ -1,0 +1,30 @@
+#include "hid/enumerate.h"
+
+#include <atomic>
+#include <utility>
+
+namespace HID {
+namespace {
+
+std::atomic<device_source*> current_source{nullptr};
+
+}  // namespace
+
+void use_device_source(device_source* source) {
+    current_source.store(source);
+}
+
+device_list enumerate(const filter_type* filter) {
+    device_source* source = current_source.load();
+    device_list present = (source != nullptr ? *source : platform_devices()).devices();
+    device_list kept;
+    for (auto& device : present) {
+        if (filter == nullptr || filter->match(*device))
+            kept.push_back(std::move(device));
+        else
+            device.reset();
+    }
+    return kept;
+}
+
+}  // namespace HID

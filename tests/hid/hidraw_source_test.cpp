@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device_paths.h"
+#include "hid/enumerate.h"
+#include "hid/linux/hidraw_source.h"
+#include "sysfs_tree.h"
+
+namespace {
+
+const std::vector<std::uint8_t> vendor_descriptor = {
+    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x04, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
+    0x75, 0x08, 0x95, 0x3F, 0x81, 0x02, 0x09, 0x01, 0x95, 0x3F, 0x91, 0x02, 0xC0};
+const std::vector<std::uint8_t> mouse_descriptor = {
+    0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19, 0x01, 0x29,
+    0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01, 0x75, 0x05,
+    0x81, 0x03, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95,
+    0x02, 0x81, 0x06, 0xC0, 0xC0};
+
+std::string uevent(const std::string& id, const std::string& name) {
+    return "DRIVER=hid-generic\nHID_ID=" + id + "\nHID_NAME=" + name +
+           "\nHID_PHYS=\nHID_UNIQ=\nMODALIAS=hid:b0003g0001\n";
+}
+
+// hidraw numbers were reused: creation order is mouse (0x02), USB frame (0x0A), virtual
+// frame (0x0E), the other way round from the node numbers.
+class HidrawSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.add_hidraw("hidraw0", "virtual/misc/uhid", "0003:1209:0001.000E",
+                        uevent("0003:00001209:00000001", "virtual frame"), vendor_descriptor);
+        tree.make_usb_device("pci0000:00/usb1/1-1", "Velmora", "IR Frame 55", "0203");
+        tree.add_hidraw("hidraw1", "pci0000:00/usb1/1-1/1-1:1.0", "0003:1209:0002.000A",
+                        uevent("0003:00001209:00000002", "Velmora IR Frame 55"), vendor_descriptor);
+        tree.add_hidraw("hidraw2", "pci0000:00/usb1/1-2/1-2:1.0", "0003:046D:C077.0002",
+                        uevent("0003:0000046D:0000C077", "Some Mouse"), mouse_descriptor);
+        // No readable descriptor: not listed.
+        tree.add_hidraw("hidraw3", "virtual/misc/uhid", "0003:1209:0003.000B",
+                        uevent("0003:00001209:00000003", "broken"), {});
+    }
+
+    sysfs_tree tree;
+};
+
+TEST_F(HidrawSource, ListsNodesInCreationOrderAndDropsUnreadableDescriptors) {
+    HID::linux::hidraw_source source(tree.sys(), tree.dev());
+    EXPECT_EQ(device_paths(source.devices()),
+              (std::vector<std::string>{tree.dev() + "/hidraw2", tree.dev() + "/hidraw1",
+                                        tree.dev() + "/hidraw0"}));
+}
+
+TEST_F(HidrawSource, IdentifiesDevicesFromSysfsWithoutTheirNodes) {
+    const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
+    ASSERT_EQ(list.size(), 3u);
+    struct {
+        std::uint16_t vendor, product, page, usage, version;
+        const char* manufacturer;
+        const char* product_name;
+    } expected[] = {
+        {0x046D, 0xC077, 0x0001, 0x0002, 0, "", "Some Mouse"},
+        {0x1209, 0x0002, 0xFF00, 0x0001, 0x0203, "Velmora", "IR Frame 55"},
+        {0x1209, 0x0001, 0xFF00, 0x0001, 0, "", "virtual frame"},
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const HID::device_type& d = *list[i];
+        EXPECT_EQ(d.vendor_id(), expected[i].vendor) << i;
+        EXPECT_EQ(d.product_id(), expected[i].product) << i;
+        EXPECT_EQ(d.usage_page(), expected[i].page) << i;
+        EXPECT_EQ(d.usage(), expected[i].usage) << i;
+        EXPECT_EQ(d.version_number(), expected[i].version) << i;
+        EXPECT_EQ(d.manufacturer(), expected[i].manufacturer) << i;
+        EXPECT_EQ(d.product(), expected[i].product_name) << i;
+    }
+}
+
+TEST_F(HidrawSource, ANodeWithSeveralCollectionsIsListedOncePerCollection) {
+    std::vector<std::uint8_t> combined = mouse_descriptor;
+    combined.insert(combined.end(), vendor_descriptor.begin(), vendor_descriptor.end());
+    tree.add_hidraw("hidraw4", "virtual/misc/uhid", "0003:1209:0004.0010",
+                    uevent("0003:00001209:00000004", "mouse and frame"), combined);
+    const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[3]->path(), tree.dev() + "/hidraw4");
+    EXPECT_EQ(list[3]->usage_page(), 0x01);
+    EXPECT_EQ(list[4]->path(), tree.dev() + "/hidraw4");
+    EXPECT_EQ(list[4]->usage_page(), 0xFF00);
+}
+
+TEST_F(HidrawSource, WhatSysfsLacksComesFromTheNodeAndIsZeroWithoutIt) {
+    // No uevent and a malformed descriptor; the node does not exist.
+    tree.add_hidraw("hidraw5", "virtual/misc/uhid", "0003:1209:0005.0011", "", {0xA1, 0x01});
+    const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
+    ASSERT_EQ(list.size(), 4u);
+    const HID::device_type& bare = *list[3];
+    EXPECT_EQ(bare.vendor_id(), 0);
+    EXPECT_EQ(bare.product_id(), 0);
+    EXPECT_EQ(bare.usage_page(), 0);
+    EXPECT_EQ(bare.product(), "");
+}
+
+TEST_F(HidrawSource, EnumerateFiltersTheInstalledSourceOnUsagePage) {
+    HID::linux::hidraw_source source(tree.sys(), tree.dev());
+    HID::use_device_source(&source);
+    HID::filter::And vendor_page;
+    vendor_page.add(new HID::filter::usagePage(0xFF00));
+    const HID::device_list kept = HID::enumerate(&vendor_page);
+    const HID::device_list all = HID::enumerate(nullptr);
+    HID::use_device_source(nullptr);
+    EXPECT_EQ(device_paths(kept), (std::vector<std::string>{tree.dev() + "/hidraw1", tree.dev() + "/hidraw0"}));
+    EXPECT_EQ(all.size(), 3u);
+}
+
+TEST(HidrawSourceMissing, NoHidrawClassGivesNoDevices) {
+    EXPECT_TRUE(HID::linux::hidraw_source("/nonexistent-sysfs", "/dev").devices().empty());
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The device opens whatever path it is given, so a pipe (reached through /proc/self/fd)
+// stands in for the hidraw node: a packet-mode pipe keeps report boundaries, and closing
+// its far end hangs the node up the way an unplug does.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "hid/linux/device.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto hang_bound = 10s;  // far above the 100 ms slices and the 4 s write limit
+
+class packet_pipe {
+public:
+    packet_pipe() {
+        int fds[2];
+        if (::pipe2(fds, O_DIRECT | O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe2 failed");
+        read_end = fds[0];
+        write_end = fds[1];
+    }
+    ~packet_pipe() {
+        close_read();
+        close_write();
+    }
+    void close_read() { release(read_end); }
+    void close_write() { release(write_end); }
+    static std::string path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+    int read_end = -1;
+    int write_end = -1;
+
+private:
+    static void release(int& fd) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+HID::linux::sysfs_facts frame_facts() {
+    HID::linux::sysfs_facts facts;
+    facts.ids_known = true;
+    facts.vendor_id = 0x1209;
+    facts.product_id = 0x0001;
+    facts.capabilities = HID::capabilities_type{0xFF00, 0x01, 64, 64, 0};
+    return facts;
+}
+
+HID::bytes report(std::uint8_t first, std::size_t size = 64) {
+    HID::bytes r(size);
+    for (std::size_t i = 0; i < size; ++i)
+        r[i] = static_cast<std::uint8_t>(first + i);
+    r[0] = 4;
+    return r;
+}
+
+int open_descriptors() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (::readdir(dir) != nullptr)
+            ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+}
+
+TEST(LinuxDevice, OpenAndCloseStates) {
+    packet_pipe pipe;
+    HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
+    EXPECT_FALSE(device.close());
+    const int before = open_descriptors();
+    EXPECT_TRUE(device.open(HID::device_type::access_read));
+    EXPECT_TRUE(device.open(HID::device_type::access_read | HID::device_type::access_write));
+    EXPECT_EQ(open_descriptors(), before + 1);
+    EXPECT_TRUE(device.close());
+    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_FALSE(device.close());
+    HID::bytes untouched = report(1);
+    EXPECT_FALSE(device.read(untouched));
+    EXPECT_FALSE(device.write(report(1)));
+
+    HID::linux::device_type missing("/nonexistent/hidraw0", frame_facts());
+    EXPECT_FALSE(missing.open(HID::device_type::access_read));
+    EXPECT_FALSE(missing.close());
+}
+
+TEST(LinuxDevice, ReadDeliversEachReportAsTheNodeGivesIt) {
+    packet_pipe pipe;
+    HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
+    ASSERT_TRUE(device.open(HID::device_type::access_read));
+    const HID::bytes first = report(10), second = report(20), short_one = report(30, 9);
+    for (const HID::bytes* r : {&first, &second, &short_one})
+        ASSERT_EQ(::write(pipe.write_end, r->data(), r->size()), static_cast<ssize_t>(r->size()));
+    HID::bytes got;
+    ASSERT_TRUE(device.read(got));
+    EXPECT_EQ(got, first);
+    ASSERT_TRUE(device.read(got));
+    EXPECT_EQ(got, second);
+    ASSERT_TRUE(device.read(got));
+    EXPECT_EQ(got, short_one);
+}
+
+TEST(LinuxDevice, HangUpEndsReadAfterTheQueuedReports) {
+    packet_pipe pipe;
+    HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
+    ASSERT_TRUE(device.open(HID::device_type::access_read));
+    const HID::bytes last = report(7);
+    ASSERT_EQ(::write(pipe.write_end, last.data(), last.size()), 64);
+    pipe.close_write();
+    // A reader that looked only for POLLIN would never come back from the second read.
+    auto reading = std::async(std::launch::async, [&device] {
+        HID::bytes got;
+        const bool first = device.read(got) && got == HID::bytes(report(7));
+        const bool second = device.read(got);
+        return first && !second && got.empty();
+    });
+    if (reading.wait_for(hang_bound) != std::future_status::ready) {
+        device.close();  // frees the reader, so the test fails instead of hanging
+        FAIL() << "read did not end after the hang-up";
+    }
+    EXPECT_TRUE(reading.get());
+}
+
+TEST(LinuxDevice, CloseFromAnotherThreadEndsAWaitingReadAndReleasesTheNode) {
+    packet_pipe pipe;
+    const int before = open_descriptors();
+    HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
+    // Read and write: the device is a writer of the pipe itself, so nothing hangs up.
+    ASSERT_TRUE(device.open(HID::device_type::access_read | HID::device_type::access_write));
+    auto reading = std::async(std::launch::async, [&device] {
+        HID::bytes got = report(1);
+        return !device.read(got) && got.empty();
+    });
+    std::this_thread::sleep_for(150ms);  // let the read wait through a slice or so
+    EXPECT_TRUE(device.close());
+    ASSERT_EQ(reading.wait_for(hang_bound), std::future_status::ready);
+    EXPECT_TRUE(reading.get());
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+TEST(LinuxDevice, WriteSendsTheWholeOutputReportZeroFilled) {
+    packet_pipe pipe;
+    HID::linux::device_type device(packet_pipe::path(pipe.write_end), frame_facts());
+    ASSERT_TRUE(device.open(HID::device_type::access_write));
+    ASSERT_TRUE(device.write({4, 0x10, 0x01, 0x02}));
+    HID::bytes sent(65);
+    ASSERT_EQ(::read(pipe.read_end, sent.data(), sent.size()), 64);
+    sent.resize(64);
+    HID::bytes expected(64, 0);
+    expected[0] = 4, expected[1] = 0x10, expected[2] = 0x01, expected[3] = 0x02;
+    EXPECT_EQ(sent, expected);
+
+    EXPECT_TRUE(device.write(report(3)));
+    ASSERT_EQ(::read(pipe.read_end, sent.data(), 64), 64);
+    EXPECT_EQ(sent, report(3));
+
+    EXPECT_FALSE(device.write(report(3, 65)));
+    EXPECT_FALSE(readable(pipe.read_end));
+}
+
+TEST(LinuxDevice, WriteGivesUpOnANodeThatTakesNothing) {
+    packet_pipe pipe;
+    ASSERT_GE(::fcntl(pipe.write_end, F_SETPIPE_SZ, 4096), 0);
+    ASSERT_EQ(::fcntl(pipe.write_end, F_SETFL, O_NONBLOCK), 0);
+    const HID::bytes filler(64, 0xAA);
+    while (::write(pipe.write_end, filler.data(), filler.size()) > 0) {
+    }
+    HID::linux::device_type device(packet_pipe::path(pipe.write_end), frame_facts());
+    ASSERT_TRUE(device.open(HID::device_type::access_write));
+    auto writing = std::async(std::launch::async, [&device] { return device.write(report(1)); });
+    ASSERT_EQ(writing.wait_for(hang_bound), std::future_status::ready);
+    EXPECT_FALSE(writing.get());
+
+    // And a close from another thread ends a waiting write as it ends a read.
+    writing = std::async(std::launch::async, [&device] { return device.write(report(1)); });
+    std::this_thread::sleep_for(150ms);
+    EXPECT_TRUE(device.close());
+    ASSERT_EQ(writing.wait_for(hang_bound), std::future_status::ready);
+    EXPECT_FALSE(writing.get());
+}
+
+TEST(LinuxDevice, WithoutCapabilitiesNothingIsReadOrWritten) {
+    packet_pipe pipe;
+    HID::linux::sysfs_facts facts = frame_facts();
+    facts.capabilities = HID::capabilities_type{};
+    HID::linux::device_type device(packet_pipe::path(pipe.read_end), facts);
+    ASSERT_TRUE(device.open(HID::device_type::access_read | HID::device_type::access_write));
+    const HID::bytes queued = report(5);
+    ASSERT_EQ(::write(pipe.write_end, queued.data(), queued.size()), 64);
+    HID::bytes got;
+    EXPECT_FALSE(device.read(got));
+    EXPECT_FALSE(device.write(report(5)));
+}
+
+TEST(LinuxDevice, QueriesThatNeedTheNodeGiveZeroWhenItCannotBeOpened) {
+    const std::string long_path = "/nonexistent/" + std::string(300, 'x');
+    HID::linux::device_type device(long_path);
+    EXPECT_EQ(device.path(), long_path);
+    EXPECT_EQ(device.vendor_id(), 0);
+    EXPECT_EQ(device.product_id(), 0);
+    EXPECT_EQ(device.version_number(), 0);
+    EXPECT_EQ(device.usage_page(), 0);
+    EXPECT_EQ(device.product(), "");
+    EXPECT_EQ(device.manufacturer(), "");
+    EXPECT_TRUE(device.elements().empty());
+}
+
+TEST(LinuxDevice, ReportCallsNeedAnOpenHidrawNode) {
+    packet_pipe pipe;
+    HID::linux::sysfs_facts facts = frame_facts();
+    facts.capabilities->feature_report_length = 8;
+    HID::linux::device_type device(packet_pipe::path(pipe.read_end), facts);
+    EXPECT_TRUE(device.get_feature_report(4).empty());
+    EXPECT_FALSE(device.set_output_report(4, {1, 2, 3}));
+    ASSERT_TRUE(device.open(HID::device_type::access_read | HID::device_type::access_write));
+    // A pipe knows no HID ioctls: the calls fail instead of pretending.
+    EXPECT_TRUE(device.get_feature_report(4).empty());
+    EXPECT_FALSE(device.set_feature_report(4, {1, 2, 3}));
+    EXPECT_TRUE(device.get_input_report(4).empty());
+    EXPECT_FALSE(device.set_output_report(4, {1, 2, 3}));
+}
+
+}  // namespace
