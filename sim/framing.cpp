@@ -33,7 +33,7 @@ std::vector<report> frame_message(std::uint8_t command, const std::uint8_t* payl
     for (std::size_t i = 0; i < fragments; ++i) {
         report& r = out[i];
         r.fill(0);
-        r[0] = input_report_id;
+        r[0] = report_id;
         r[1] = command;
         r[2] = index_and_count(i, fragments);
         r[4] = sum;

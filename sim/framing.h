@@ -9,7 +9,7 @@ namespace sim {
 
 constexpr std::size_t report_size = 64;
 constexpr std::size_t fragment_payload = 59;
-constexpr std::uint8_t input_report_id = 4;
+constexpr std::uint8_t report_id = 4;
 
 using report = std::array<std::uint8_t, report_size>;
 

@@ -1,7 +1,6 @@
 #include "sim/touch_frame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "sim/fan_model.h"
@@ -76,7 +75,7 @@ std::array<report, 3> make_garbage() {
     for (std::size_t i = 0; i < out.size(); ++i) {
         report& r = out[i];
         for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(0x35 * k + i);
-        r[0] = input_report_id;
+        r[0] = report_id;
         r[1] = headers[i][0];
         r[2] = headers[i][1];
     }
@@ -108,7 +107,7 @@ bool touch_frame::host_write(const HID::bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), r.begin());
     const std::uint8_t* payload = r.data() + 5;
     received_request request{r[1], HID::bytes(payload, payload + fragment_payload),
-                             r[0] == input_report_id && r[2] == 0x01 && r[4] == checksum(payload, fragment_payload)};
+                             r[0] == report_id && r[2] == 0x01 && r[4] == checksum(payload, fragment_payload)};
 
     std::lock_guard<std::mutex> hold(lock);
     received_.push_back(std::move(request));
