@@ -1,0 +1,108 @@
+#include "app/frame.h"
+
+#include <algorithm>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+
+#include "views/draw_view.h"
+#include "worker/clock.h"
+#include "worker/controller_table.h"
+
+namespace velmora::orvisto {
+
+Frame::Frame(const wxString& title)
+    : FrameT(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(-1, -1),
+             wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      m_mode(ModeSensor),
+      m_worker(std::make_unique<worker>(load_installed_controller_table())),
+      m_pacing(now_ticks())
+{
+    SetBackgroundColour(wxColour(255, 255, 255, 255));
+    // Without a window manager the toolkit's own full-screen method shifts the window by
+    // its current position: from the display's origin it covers the screen.
+    Move(wxDisplay(this).GetGeometry().GetTopLeft());
+    ShowFullScreen(true, wxFULLSCREEN_ALL);
+}
+
+void Frame::OnClose(wxCloseEvent& event)
+{
+    m_timer.Stop();
+    m_worker.reset();
+    event.Skip();
+}
+
+void Frame::OnKeyUp(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE)
+        Close();
+    else
+        event.Skip();
+}
+
+// Painted whole into a fresh bitmap and copied in one blit, so the screen never shows a
+// half-drawn view.
+void Frame::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC screen(this);
+    const wxSize size = screen.GetSize();
+    wxBitmap buffer(size.x, size.y);
+    wxMemoryDC memory(buffer);
+    memory.SetBackground(*wxWHITE_BRUSH);
+    memory.Clear();
+    DrawView(memory);
+    screen.Blit(0, 0, size.x, size.y, &memory, 0, 0, wxCOPY, false);
+}
+
+void Frame::OnTimer(wxTimerEvent&)
+{
+    if (!IsShown())
+        return;
+    const bool connected = Connected();
+    if (m_pacing.Tick(now_ticks(), connected, m_mode))
+        Refresh(false);
+    if (connected && m_mode == ModeSensor)
+        PullSensorSnapshot();
+}
+
+void Frame::PullSensorSnapshot()
+{
+    sensor_lists current = m_worker->get_bad_sensors();
+    if (m_hideShield)
+        DropShieldSensors(current);
+    if (current != m_badSensors) {
+        m_badSensors = std::move(current);
+        Refresh(false);
+    }
+}
+
+void Frame::DropShieldSensors(sensor_lists& sensors) const
+{
+    const auto drop = [this](std::vector<std::uint32_t>& indices, bool axis) {
+        indices.erase(std::remove_if(indices.begin(), indices.end(),
+                                     [&](std::uint32_t index) {
+                                         return m_worker->is_shield_sensor(axis, index);
+                                     }),
+                      indices.end());
+    };
+    drop(sensors.senders, true);
+    drop(sensors.receivers, false);
+}
+
+void Frame::DrawView(wxDC& dc) const
+{
+    ViewState state;
+    state.mode = m_mode;
+    state.connected = Connected();
+    state.connectStart = m_pacing.ConnectStart();
+    state.now = now_ticks();
+    PaintView(dc, state);
+}
+
+bool Frame::Connected() const
+{
+    return m_worker && m_worker->connected();
+}
+
+}  // namespace velmora::orvisto

@@ -1,0 +1,140 @@
+#include <dirent.h>
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/display.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "app/frame.h"
+#include "tests/views/wx_test_main.h"
+
+namespace velmora::orvisto {
+namespace {
+
+using testing::RunEventsUntil;
+
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+// A shown main window covering the screen, as the program starts it.
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new Frame("Orvisto");
+        frame->Show();
+        const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+        ASSERT_TRUE(RunEventsUntil([&] {
+            const wxSize client = frame->GetClientSize();
+            return frame->HasFocus() && client.x >= screen.x && client.y >= screen.y;
+        })) << "frame never covered the screen with the focus";
+    }
+
+    void TearDown() override
+    {
+        if (frame)
+            frame->Close();
+        EXPECT_TRUE(RunEventsUntil([&] { return !frame; }));
+    }
+
+    wxWeakRef<Frame> frame;
+};
+
+TEST_F(FrameTest, CoversTheScreenInWhiteWithoutMenuBar)
+{
+    EXPECT_TRUE(frame->IsFullScreen());
+    EXPECT_EQ(frame->GetScreenPosition(), wxPoint(0, 0));
+    EXPECT_EQ(frame->GetBackgroundColour(), wxColour(255, 255, 255, 255));
+    EXPECT_FALSE(frame->GetMenuBar()->IsShown());
+}
+
+TEST_F(FrameTest, ShowsTheConnectingScreen)
+{
+    wxBitmap shot(1000, 500);
+    const auto grab = [&] {
+        wxMemoryDC memory(shot);
+        wxScreenDC screen;
+        memory.Blit(0, 0, 1000, 500, &screen, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        return shot.ConvertToImage();
+    };
+    const auto dark = [](const wxImage& image, int x, int y) {
+        return image.GetRed(x, y) < 100 && image.GetGreen(x, y) < 100 && image.GetBlue(x, y) < 100;
+    };
+    const auto textShown = [&] {
+        const wxImage image = grab();
+        for (int y = 350; y < 380; ++y)
+            for (int x = 500; x < 700; ++x)
+                if (dark(image, x, y))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(RunEventsUntil(textShown));
+    const wxImage image = grab();
+    for (int y = 0; y < 500; y += 7) {
+        for (int x = 0; x < 1000; x += 7) {
+            if (y < 340 || x < 490) {
+                ASSERT_FALSE(dark(image, x, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(FrameTest, EscapeClosesTheWindowAndEndsTheWorkerThread)
+{
+    const int threadsWithWorker = ThreadCount();
+    wxUIActionSimulator keyboard;
+    keyboard.Char(WXK_ESCAPE);
+    ASSERT_TRUE(RunEventsUntil([&] { return !frame; }));
+    EXPECT_EQ(ThreadCount(), threadsWithWorker - 1);
+}
+
+// Full screen hides the menu bar; its accelerators are how the user reaches the commands.
+// Each key must give its command once.
+TEST_F(FrameTest, MenuAcceleratorsReachTheFrameOnceInFullScreen)
+{
+    std::vector<int> commands;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        commands.push_back(event.GetId());
+        event.Skip();
+    });
+    wxUIActionSimulator keyboard;
+    std::vector<int> expected;
+    const auto press = [&](const wxMenuItem& item) {
+        const std::unique_ptr<wxAcceleratorEntry> accel(item.GetAccel());
+        ASSERT_TRUE(accel) << item.GetItemLabel();
+        int modifiers = wxMOD_NONE;
+        if (accel->GetFlags() & wxACCEL_CTRL)
+            modifiers |= wxMOD_CONTROL;
+        if (accel->GetFlags() & wxACCEL_SHIFT)
+            modifiers |= wxMOD_SHIFT;
+        keyboard.Char(accel->GetKeyCode(), modifiers);
+        expected.push_back(item.GetId());
+        EXPECT_TRUE(RunEventsUntil([&] { return commands.size() >= expected.size(); }))
+            << item.GetItemLabel();
+    };
+    const wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+        for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
+            if (!item->IsSeparator())
+                press(*item);
+    press(*bar->GetMenu(0)->FindItemByPosition(2));  // a late duplicate would show before it
+    EXPECT_EQ(commands, expected);
+}
+
+}  // namespace
+}  // namespace velmora::orvisto
