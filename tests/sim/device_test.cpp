@@ -129,4 +129,20 @@ TEST(sim_source, lists_frames_and_other_devices_in_order) {
     EXPECT_EQ(devices[0]->path(), "mouse");
 }
 
+TEST(sim_scoped_source, stands_in_for_the_platform_while_it_lives) {
+    const auto sim_paths = [] {
+        std::vector<std::string> paths;
+        for (const auto& device : HID::enumerate(nullptr))
+            if (device->path().rfind("sim:", 0) == 0) paths.push_back(device->path());
+        return paths;
+    };
+    {
+        sim::scoped_source scoped;
+        scoped.get().add(sim::demo_frame());
+        scoped.get().add(sim::fan5_frame());
+        EXPECT_EQ(sim_paths(), (std::vector<std::string>{"sim:demo", "sim:fan5"}));
+    }
+    EXPECT_TRUE(sim_paths().empty());
+}
+
 }  // namespace
