@@ -1,5 +1,5 @@
-#include <dirent.h>
-
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -19,15 +19,9 @@ namespace {
 
 using testing::RunEventsUntil;
 
-int ThreadCount()
+std::ptrdiff_t ThreadCount()
 {
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(tasks))
-            count += entry->d_name[0] != '.';
-        closedir(tasks);
-    }
-    return count;
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
 }
 
 // A shown main window covering the screen, as the program starts it.
@@ -96,11 +90,24 @@ TEST_F(FrameTest, ShowsTheConnectingScreen)
 
 TEST_F(FrameTest, EscapeClosesTheWindowAndEndsTheWorkerThread)
 {
-    const int threadsWithWorker = ThreadCount();
+    const auto threadsWithWorker = ThreadCount();
     wxUIActionSimulator keyboard;
     keyboard.Char(WXK_ESCAPE);
     ASSERT_TRUE(RunEventsUntil([&] { return !frame; }));
     EXPECT_EQ(ThreadCount(), threadsWithWorker - 1);
+}
+
+TEST_F(FrameTest, SpaceReachesTheFrame)
+{
+    std::vector<int> released;
+    frame->Bind(wxEVT_KEY_UP, [&](wxKeyEvent& event) {
+        released.push_back(event.GetKeyCode());
+        event.Skip();
+    });
+    wxUIActionSimulator keyboard;
+    keyboard.Char(WXK_SPACE);
+    EXPECT_TRUE(RunEventsUntil([&] { return !released.empty(); }));
+    EXPECT_EQ(released, std::vector<int>{WXK_SPACE});
 }
 
 // Full screen hides the menu bar; its accelerators are how the user reaches the commands.
