@@ -1,73 +1,139 @@
-// Runs inside the test machine: the uhid bridge makes devices of the real kernel, and the
-// hidraw nodes the kernel makes for them carry our reports.
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
+// Runs inside the test machine: our HID library finds and drives, through real hidraw
+// nodes, devices that the uhid bridge made in the running kernel.
 #include <chrono>
-#include <dirent.h>
-#include <fstream>
+#include <future>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "sim/linux/uhid_device.h"
+#include "hid/enumerate.h"
+#include "hid/filter.h"
+#include "tests/e2e/guest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+HID::bytes numbered_report(std::size_t length) {
+    HID::bytes report(length);
+    for (std::size_t i = 0; i < length; ++i)
+        report[i] = std::uint8_t(0xA0 + i);
+    report[0] = 4;
+    return report;
 }
 
-// The /dev node of the hidraw interface whose HID device carries `name`; waits for it.
-std::string hidraw_node(const std::string& name) {
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    do {
-        if (DIR* dir = opendir("/sys/class/hidraw")) {
-            while (dirent* entry = readdir(dir)) {
-                std::string node = entry->d_name;
-                if (read_text("/sys/class/hidraw/" + node + "/device/uevent").find("HID_NAME=" + name + "\n") !=
-                    std::string::npos) {
-                    closedir(dir);
-                    return "/dev/" + node;
-                }
-            }
-            closedir(dir);
-        }
-        std::this_thread::sleep_for(10ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return {};
+std::vector<std::string> listed_names(const HID::filter_type& filter) {
+    std::vector<std::string> names;
+    for (auto& listed : HID::enumerate(&filter))
+        names.push_back(listed->product());
+    return names;
 }
 
-TEST(uhid_bridge, carries_an_output_report_and_its_echo_through_hidraw) {
-    std::unique_ptr<sim::uhid_device> echo;
-    echo = std::make_unique<sim::uhid_device>(
-        sim::uhid_identity{"orvisto echo", 0x1209, 0x0001, sim::vendor_report_descriptor()},
-        [&](const HID::bytes& report) { echo->send_input(report); });
-    std::string node = hidraw_node("orvisto echo");
-    ASSERT_FALSE(node.empty());
-    int fd = open(node.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
+class real_kernel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = std::make_unique<e2e::echo_device>(e2e::unique_name("frame"));
+        device = e2e::await_device(frame->name);
+        ASSERT_NE(device, nullptr) << "no hidraw node for " << frame->name;
+    }
 
-    HID::bytes sent(64);
-    for (std::size_t i = 0; i < sent.size(); ++i)
-        sent[i] = std::uint8_t(i);
-    sent[0] = 4;
-    ASSERT_EQ(write(fd, sent.data(), sent.size()), 64);
-    pollfd readable{fd, POLLIN, 0};
-    ASSERT_EQ(poll(&readable, 1, 2000), 1);
-    HID::bytes received(64);
-    ASSERT_EQ(read(fd, received.data(), received.size()), 64);
-    EXPECT_EQ(received, sent);
-    close(fd);
+    std::unique_ptr<e2e::echo_device> frame;
+    std::unique_ptr<HID::device_type> device;
+};
+
+// A mouse interface of the same vendor and product: only the usage page tells them apart.
+TEST_F(real_kernel, vendor_usage_page_filter_keeps_the_frame_and_drops_a_mouse) {
+    const std::string mouse_name = e2e::unique_name("mouse");
+    sim::uhid_device mouse({mouse_name, e2e::test_vendor, e2e::test_product, sim::boot_mouse_report_descriptor()},
+                           [](const HID::bytes&) {});
+    auto listed_mouse = e2e::await_device(mouse_name);
+    ASSERT_NE(listed_mouse, nullptr);
+    EXPECT_EQ(listed_mouse->usage_page(), 0x0001);
+    EXPECT_EQ(listed_mouse->vendor_id(), e2e::test_vendor);
+
+    HID::filter::And vendor_page;
+    vendor_page.add(new HID::filter::usagePage(0xFF00));
+    EXPECT_EQ(listed_names(vendor_page), std::vector<std::string>{frame->name});
+
+    HID::filter::And ids;
+    ids.add(new HID::filter::vendorID(e2e::test_vendor));
+    ids.add(new HID::filter::productID(e2e::test_product));
+    // System order is creation order: the frame was made first.
+    EXPECT_EQ(listed_names(ids), (std::vector<std::string>{frame->name, mouse_name}));
+}
+
+TEST_F(real_kernel, identifies_the_frame_without_opening_it) {
+    EXPECT_EQ(device->vendor_id(), e2e::test_vendor);
+    EXPECT_EQ(device->product_id(), e2e::test_product);
+    EXPECT_EQ(device->usage_page(), 0xFF00);
+    EXPECT_EQ(device->usage(), 0x0001);
+    EXPECT_EQ(device->product(), frame->name);
+    EXPECT_FALSE(device->close());
+}
+
+// The report lengths show in what crosses the node: 64 bytes each way, id byte included.
+TEST_F(real_kernel, reports_cross_the_node_at_their_full_length) {
+    ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
+    HID::bytes answer;
+
+    const HID::bytes whole = numbered_report(64);
+    ASSERT_TRUE(device->write(whole));
+    ASSERT_TRUE(device->read(answer));
+    EXPECT_EQ(answer, whole);
+
+    const HID::bytes shorter = {4, 1, 2, 3};
+    ASSERT_TRUE(device->write(shorter));
+    ASSERT_TRUE(device->read(answer));
+    HID::bytes zero_filled(64, 0);
+    std::copy(shorter.begin(), shorter.end(), zero_filled.begin());
+    EXPECT_EQ(answer, zero_filled);
+
+    EXPECT_FALSE(device->write(numbered_report(65)));
+    EXPECT_EQ(frame->outputs, 2);
+    EXPECT_TRUE(device->close());
+}
+
+TEST_F(real_kernel, close_from_another_thread_ends_a_waiting_read) {
+    frame->silent = true;
+    ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
+    ASSERT_TRUE(device->write(numbered_report(64)));
+    auto reading = std::async(std::launch::async, [&] {
+        HID::bytes report{1, 2, 3};
+        bool got = device->read(report);
+        return std::make_pair(got, report);
+    });
+    ASSERT_EQ(reading.wait_for(500ms), std::future_status::timeout) << "read returned on a silent device";
+
+    const auto closed_at = clock_type::now();
+    EXPECT_TRUE(device->close());
+    ASSERT_EQ(reading.wait_for(2s), std::future_status::ready) << "read still waits after close";
+    EXPECT_LT(clock_type::now() - closed_at, 1s);
+    auto [got, report] = reading.get();
+    EXPECT_FALSE(got);
+    EXPECT_TRUE(report.empty());
+}
+
+TEST_F(real_kernel, unplug_ends_a_waiting_read_and_fails_later_writes) {
+    frame->silent = true;
+    ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
+    auto reading = std::async(std::launch::async, [&] {
+        HID::bytes report;
+        return device->read(report);
+    });
+    ASSERT_EQ(reading.wait_for(300ms), std::future_status::timeout);
+
+    frame->uhid().unplug();
+    ASSERT_EQ(reading.wait_for(2s), std::future_status::ready) << "read still waits after unplug";
+    EXPECT_FALSE(reading.get());
+    const auto writing_at = clock_type::now();
+    EXPECT_FALSE(device->write(numbered_report(64)));
+    EXPECT_LT(clock_type::now() - writing_at, 1s);
+    EXPECT_TRUE(device->close());
+    for (auto& listed : HID::enumerate(nullptr))
+        EXPECT_NE(listed->product(), frame->name) << "an unplugged device is still listed";
 }
 
 }  // namespace
