@@ -37,6 +37,8 @@ Controller* ControllerOpen(const char* path)
 Controller* ControllerAttach(Channel* channel)
 {
     return NoThrow<Controller*>(nullptr, [&]() -> Controller* {
+        if (!channel)
+            return nullptr;
         const int32_t status = ChannelReadStatus(channel);
         if (status & refusedStatusBit)
             return nullptr;

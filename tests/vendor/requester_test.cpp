@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#include "sim/device.h"
 #include "tests/vendor/fake_device.h"
+#include "tests/vendor/sim_fixture.h"
 #include "vendor/hid_transit.h"
 #include "vendor/requester.h"
 #include "vendor/transceiver.h"
@@ -106,6 +108,20 @@ TEST(Requester, ALinkThatEndsDuringTheCallStopsItWithoutWaitingForTheTimeout)
     EXPECT_EQ(FailureOf(requester, 16, 38), "transceiver is stop");
     // Later calls find the reader gone and do not wait either.
     EXPECT_EQ(FailureOf(requester, 16, 38), "transceiver is stop");
+}
+
+TEST(RequesterOverTheFrame, AnUnplugDuringTheCallEndsItWithTransceiverIsStop)
+{
+    auto frame = std::make_shared<sim::touch_frame>(SmallFrame());
+    frame->fault().unplug_at_command = 16;
+    sim::device device(frame);
+    device.open(HID::device_type::access_read | HID::device_type::access_write);
+    hid::Transit transit(&device);
+    Transceiver transceiver(&transit);
+    Requester requester(&transceiver, patient);
+    EXPECT_EQ(FailureOf(requester, 16, 38), "transceiver is stop");
+    EXPECT_EQ(FailureOf(requester, 16, 38), "Unable to send report");
+    device.close();
 }
 
 // Each of these waits for the requester's 2000 ms response wait at least once.
