@@ -1,0 +1,323 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "sim/frame_description.h"
+#include "sim/presets.h"
+#include "sim/source.h"
+#include "worker/worker.h"
+
+namespace velmora::orvisto {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+const std::vector<controller_id> virtual_frames{{0x1209, 0x0001, "virtual frame"}};
+
+// Polls `done` until it holds or `limit` passes; generous, it only catches hangs.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> commands(const sim::touch_frame& frame)
+{
+    std::vector<std::uint8_t> codes;
+    for (const auto& request : frame.received())
+        codes.push_back(request.command);
+    return codes;
+}
+
+std::uint32_t scan_modes_sent(const sim::touch_frame& frame, std::uint32_t scan_mode)
+{
+    std::uint32_t count = 0;
+    for (const auto& request : frame.received())
+        if (request.command == 32 && request.payload.size() >= 4 &&
+            request.payload[0] == scan_mode && request.payload[1] == 0)
+            ++count;
+    return count;
+}
+
+std::uint32_t count_of(const sim::touch_frame& frame, std::uint8_t command)
+{
+    const auto codes = commands(frame);
+    return static_cast<std::uint32_t>(std::count(codes.begin(), codes.end(), command));
+}
+
+std::vector<std::uint32_t> listed(const std::set<std::uint32_t>& leds)
+{
+    return {leds.begin(), leds.end()};
+}
+
+struct frame_case {
+    const char* name;
+    sim::frame_description description;
+};
+
+sim::frame_description plain_level60()
+{
+    auto d = sim::demo_frame();
+    d.config_version = {1, 5, 0, 0};
+    d.x_fan_steps = {1};
+    d.y_fan_steps = {2};
+    return d;
+}
+
+sim::frame_description version_2020_level60()
+{
+    auto d = plain_level60();
+    d.config_version = {2, 0, 2, 0};
+    return d;
+}
+
+std::vector<frame_case> frame_cases()
+{
+    return {
+        {"level 43, plain", sim::level43_frame()},
+        {"level 44, run-length, 2.0.2.0", sim::level44_frame()},
+        {"level 50, plain", sim::level50_frame()},
+        {"level 60, 2.3.0.0 stepped fan of 7", sim::demo_frame()},
+        {"level 60, 2.2 symmetric fan of 7", sim::symmetric_frame()},
+        {"level 60, 1.5 plain symmetric", plain_level60()},
+        {"level 60, 2.0.2.0 run-length symmetric", version_2020_level60()},
+        {"level 60, fan of 5", sim::fan5_frame()},
+        {"level 60, fan of 6", sim::fan6_frame()},
+        {"level 60, 200 x 120", sim::large_frame()},
+    };
+}
+
+TEST(WorkerOnVirtualFrame, FindsTheDeadLedsOfEveryFrameModel)
+{
+    for (const auto& c : frame_cases()) {
+        SCOPED_TRACE(c.name);
+        sim::scoped_source source;
+        const auto& d = c.description;
+        source.get().add(d);
+        worker w(virtual_frames);
+        const sensor_lists expected{listed(d.dead_senders), listed(d.dead_receivers)};
+        ASSERT_TRUE(eventually([&] { return w.get_bad_sensors() == expected; }))
+            << testing::PrintToString(w.get_bad_sensors().senders) << " / "
+            << testing::PrintToString(w.get_bad_sensors().receivers);
+
+        DeviceInfo info{};
+        ASSERT_TRUE(w.get_device_info(info));
+        EXPECT_EQ(info.protocol_level, d.protocol_level);
+        EXPECT_EQ(info.x_count, d.x_count);
+        EXPECT_EQ(info.y_count, d.y_count);
+        const auto& config = w.get_scan_config();
+        EXPECT_EQ(config.x_count(), d.x_count);
+        EXPECT_EQ(config.y_count(), d.y_count);
+        if (d.protocol_level == 44) {
+            EXPECT_THAT(config.config_version(), ElementsAre(2, 0, 2, 0));
+        }
+        if (d.protocol_level >= 60) {
+            EXPECT_EQ(config.config_version(), d.config_version);
+            EXPECT_EQ(w.scheme_orientation(), d.layout);
+            const auto shield = w.get_shield_config().counts();
+            EXPECT_EQ(shield.x_start_shield, d.x_start_shield);
+            EXPECT_EQ(shield.y_start_shield, d.y_start_shield);
+        }
+    }
+}
+
+TEST(WorkerOnVirtualFrame, OlderLevelsKeepTheVersionAndShieldOfEarlierConnections)
+{
+    sim::scoped_source source;
+    auto first = source.get().add(sim::demo_frame());
+    worker w(virtual_frames);
+    ASSERT_TRUE(eventually([&] { return w.connected(); }));
+    EXPECT_TRUE(w.is_shield_sensor(true, 0));  // y_start_shield 1
+
+    first->unplug();
+    ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+    auto older = sim::level50_frame();
+    older.dead_senders = {4};
+    older.dead_receivers.clear();
+    source.get().add(older);
+    ASSERT_TRUE(eventually([&] { return w.get_bad_sensors().senders == std::vector<std::uint32_t>{4}; }));
+    EXPECT_THAT(w.get_scan_config().config_version(), ElementsAre(2, 3, 0, 0));
+    EXPECT_FALSE(w.is_shield_sensor(true, 0));
+    EXPECT_TRUE(w.is_shield_sensor(true, older.x_count + older.y_count));
+}
+
+TEST(WorkerOnVirtualFrame, UsesTheFirstSupportedControllerOfTheVendorPage)
+{
+    sim::scoped_source source;
+    source.get().add_other(0x1209, 0x0001, 0x0001, "sim:mouse");
+    auto first = sim::level43_frame();
+    first.path = "sim:first";
+    auto second = sim::demo_frame();
+    second.path = "sim:second";
+    source.get().add(first);
+    auto unused = source.get().add(second);
+    worker w(virtual_frames);
+    ASSERT_TRUE(eventually([&] { return w.connected(); }));
+    DeviceInfo info{};
+    ASSERT_TRUE(w.get_device_info(info));
+    EXPECT_EQ(info.x_count, first.x_count);
+    EXPECT_TRUE(unused->received().empty());
+}
+
+struct scan_mode_case {
+    std::uint8_t level;
+    std::vector<std::uint8_t> after_connect;  // scan-mode requests (32 or 18) in mode 1
+};
+
+std::vector<std::uint8_t> scan_mode_requests(const sim::touch_frame& frame)
+{
+    std::vector<std::uint8_t> found;
+    for (const auto code : commands(frame))
+        if (code == 32 || code == 18)
+            found.push_back(code);
+    return found;
+}
+
+TEST(WorkerOnVirtualFrame, SendsTheScanModeEachLevelUnderstands)
+{
+    for (const auto& c : std::vector<scan_mode_case>{
+             {43, {}}, {44, {18}}, {50, {18}}, {59, {18}}, {60, {32}}, {61, {32}}}) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        sim::scoped_source source;
+        auto d = c.level < 60 ? sim::level50_frame() : sim::demo_frame();
+        d.protocol_level = c.level;
+        if (c.level == 44)
+            d.config_version = {2, 0, 2, 0};
+        auto frame = source.get().add(d);
+        worker w(virtual_frames);
+        ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 0; }));
+        EXPECT_EQ(scan_mode_requests(*frame), c.after_connect);
+        if (c.level >= 60) {
+            EXPECT_EQ(scan_modes_sent(*frame, 4), 1u);
+        }
+
+        w.set_mode(2);  // same controller scan mode: nothing to send
+        w.set_mode(3);
+        if (c.level >= 60) {
+            ASSERT_TRUE(eventually([&] { return scan_modes_sent(*frame, 2) == 1; }));
+        } else {
+            std::this_thread::sleep_for(300ms);  // let the worker take mode 3
+        }
+        w.set_mode(1);
+        auto expected = c.after_connect;
+        if (c.level >= 60)
+            expected = {32, 32, 32};
+        else if (c.level >= 44)
+            expected = {18, 18};
+        ASSERT_TRUE(eventually([&] { return scan_mode_requests(*frame) == expected; }))
+            << testing::PrintToString(scan_mode_requests(*frame));
+        if (c.level >= 60) {
+            EXPECT_EQ(scan_modes_sent(*frame, 4), 2u);
+        }
+    }
+}
+
+TEST(WorkerOnVirtualFrame, KeepsResultsOverAnUnplugAndReconnects)
+{
+    sim::scoped_source source;
+    const auto d = sim::demo_frame();
+    auto frame = source.get().add(d);
+    worker w(virtual_frames);
+    const sensor_lists expected{listed(d.dead_senders), listed(d.dead_receivers)};
+    ASSERT_TRUE(eventually([&] { return w.get_bad_sensors() == expected; }));
+
+    frame->unplug();
+    ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+    EXPECT_EQ(w.get_bad_sensors(), expected);
+    EXPECT_GT(w.frames_per_second(), 0u);
+
+    auto healthy = sim::healthy_frame();
+    auto replugged = source.get().add(healthy);
+    ASSERT_TRUE(eventually([&] { return w.connected() && w.get_bad_sensors() == sensor_lists{}; }));
+    EXPECT_EQ(count_of(*replugged, 58), 0u);
+}
+
+TEST(WorkerOnVirtualFrame, DropsControllersItCannotUse)
+{
+    struct bad_case {
+        const char* name;
+        std::function<void(sim::frame_description&)> describe;
+        std::function<void(sim::faults&)> misbehave;
+    };
+    const std::vector<bad_case> cases{
+        {"counts near 2^32", [](auto& d) { d.x_count = 0xFFFFFFF0u; }, [](auto&) {}},
+        {"counts summing past 32 bits",
+         [](auto& d) { d.x_count = 0x80000000u; d.y_count = 0x80000000u; }, [](auto&) {}},
+        {"no LEDs", [](auto& d) { d.x_count = 0; d.y_count = 0; }, [](auto&) {}},
+        {"no lines", [](auto& d) { d.protocol_level = 50; d.x_fan_size = 0; }, [](auto&) {}},
+        {"description cut short", [](auto&) {},
+         [](auto& f) { f.short_reply.add(16); f.short_reply_bytes = 10; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::scoped_source source;
+        auto d = sim::demo_frame();
+        c.describe(d);
+        auto frame = source.get().add(d);
+        c.misbehave(frame->fault());
+        worker w(virtual_frames);
+        // Dropped after each description, with the pause between attempts.
+        ASSERT_TRUE(eventually([&] { return count_of(*frame, 58) >= 2; }));
+        EXPECT_FALSE(w.connected());
+        EXPECT_EQ(count_of(*frame, 68), 0u);
+    }
+}
+
+TEST(WorkerOnVirtualFrame, SearchesAgainWhenTheControllerIsLostDuringConnection)
+{
+    sim::scoped_source source;
+    auto d = sim::demo_frame();
+    auto lost = source.get().add(d);
+    lost->fault().unplug_at_command = 68;
+    worker w(virtual_frames);
+    ASSERT_TRUE(eventually([&] { return lost->unplugged(); }));
+    d.path = "sim:again";
+    source.get().add(d);
+    ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 0 && w.connected(); }));
+}
+
+TEST(WorkerOnVirtualFrame, ASilentControllerIsRetriedUntilItAnswers)
+{
+    sim::scoped_source source;
+    auto frame = source.get().add(sim::demo_frame());
+    frame->fault().silent = true;
+    worker w(virtual_frames);
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(w.connected());
+    frame->fault().silent = false;
+    // The attempt under way times out first (two requests of 4 s at most).
+    ASSERT_TRUE(eventually([&] { return w.connected(); }, 20s));
+}
+
+TEST(WorkerOnVirtualFrame, DestroyingDoesNotWaitForEventsOfASilentController)
+{
+    for (const std::int32_t mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        sim::scoped_source source;
+        auto frame = source.get().add(sim::demo_frame());
+        auto w = std::make_unique<worker>(virtual_frames);
+        ASSERT_TRUE(eventually([&] { return w->frames_per_second() > 0; }));
+        w->set_mode(mode);
+        frame->fault().silent = true;
+        std::this_thread::sleep_for(200ms);  // into the event read, or the mode-3 wait
+
+        const auto start = std::chrono::steady_clock::now();
+        w.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_GE(count_of(*frame, 58), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::orvisto
