@@ -3,8 +3,10 @@
 #include <string>
 #include <thread>
 
+#include "tests/vendor/fake_device.h"
 #include "tests/vendor/sim_fixture.h"
 #include "vendor/channel.h"
+#include "vendor/records.h"
 
 namespace zundrel::vendor::test {
 namespace {
@@ -146,6 +148,61 @@ TEST_F(ChannelReadAreaTest, ALengthOfZeroSendsNothing)
     EXPECT_EQ(ChannelReadArea(channel, 2, nullptr, 0), 0);
     EXPECT_EQ(ChannelReadArea(channel, 2, nullptr, 10), 0);
     EXPECT_TRUE(AreaRequests().empty());
+}
+
+TEST_F(ChannelReadAreaTest, NullBuffersWithALengthAreRefusedWithoutSending)
+{
+    std::uint8_t out[38];
+    EXPECT_FALSE(ChannelCall(channel, 16, nullptr, 4, out, sizeof out));
+    EXPECT_FALSE(ChannelCall(channel, 16, nullptr, 0, nullptr, sizeof out));
+    EXPECT_TRUE(sim.Requests(16).empty());
+}
+
+// A controller with an endless area: every chunk comes back whole, each byte the low byte
+// of its offset.
+class EndlessAreaSource : public HID::device_source {
+public:
+    HID::device_list devices() override
+    {
+        auto device = std::make_unique<FakeDevice>();
+        device->SetResponder([this](const HID::bytes& request, FakeDevice& target) {
+            const std::uint16_t offset = ReadLe16(&request[7]);
+            const std::uint16_t chunk = ReadLe16(&request[9]);
+            offsets.push_back(offset);
+            std::vector<std::uint8_t> reply(59, 0);
+            WriteLe16(chunk, &reply[4]);
+            for (std::uint16_t i = 0; i < chunk; ++i)
+                reply[6 + i] = static_cast<std::uint8_t>(offset + i);
+            target.Push(MakeMessage(64, reply));
+        });
+        HID::device_list list;
+        list.push_back(std::move(device));
+        return list;
+    }
+    std::vector<std::uint16_t> offsets;  // written by the caller's thread only
+};
+
+struct Installed {
+    explicit Installed(HID::device_source* source) { HID::use_device_source(source); }
+    ~Installed() { HID::use_device_source(nullptr); }
+};
+
+TEST(ChannelReadAreaOffsets, AReadThatWouldPassTheSixteenBitOffsetStopsThere)
+{
+    EndlessAreaSource source;
+    Installed installed(&source);
+    Channel* channel = ChannelOpen("fake");
+    ASSERT_NE(channel, nullptr);
+    std::vector<std::uint8_t> out(70000 + 1, 0xEE);
+    const std::int32_t read = ChannelReadArea(channel, 4, out.data(), 70000);
+    ChannelClose(channel);
+
+    // Chunks start at every offset up to 65535 and no further, none wrapped round.
+    EXPECT_EQ(read, 1237 * 53);
+    ASSERT_EQ(source.offsets.size(), 1237u);
+    EXPECT_EQ(source.offsets.back(), 1236 * 53);
+    EXPECT_EQ(out[read - 1], static_cast<std::uint8_t>(read - 1));
+    EXPECT_EQ(out[read], 0xEE);
 }
 
 using ChannelEvents = OpenChannel;
