@@ -35,11 +35,13 @@ std::unique_ptr<connected_device> worker::connect()
         return nullptr;
     auto connected = std::make_unique<connected_device>();
     connected->controller = ControllerOpen(paths.front().c_str());
-    if (!connected->controller)
+    // Each request may wait out its time-out: a stop request skips the ones still to come.
+    if (!connected->controller || stop_requested)
         return nullptr;
     connected->info.size = sizeof(DeviceInfo);
     if (!ControllerGetDeviceInfo(connected->controller, &connected->info) ||
-        !read_geometry(*connected) || !plausible_geometry(connected->info, scan_config))
+        !read_geometry(*connected) || !plausible_geometry(connected->info, scan_config) ||
+        stop_requested)
         return nullptr;
     return connected;
 }
@@ -59,9 +61,9 @@ bool worker::read_geometry(connected_device& connected)
         return true;
     }
     Channel* channel = ControllerGetChannel(connected.controller);
-    const auto read = [channel](std::uint16_t area, auto& block) {
-        return ChannelReadArea(channel, area, block.data(),
-                               static_cast<std::uint32_t>(block.size())) > 0;
+    const auto read = [this, channel](std::uint16_t area, auto& block) {
+        return !stop_requested && ChannelReadArea(channel, area, block.data(),
+                                                  static_cast<std::uint32_t>(block.size())) > 0;
     };
     return read(2, scan_config.bytes) && read(3, shield_config.bytes) && read(4, scheme) &&
            read(1, scheme_name) && read(10, firmware_version);

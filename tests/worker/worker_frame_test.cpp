@@ -319,5 +319,18 @@ TEST(WorkerOnVirtualFrame, DestroyingDoesNotWaitForEventsOfASilentController)
     }
 }
 
+TEST(WorkerOnVirtualFrame, DestroyingWhileASilentControllerIsProbedWaitsOutOneRequestAtMost)
+{
+    sim::scoped_source source;
+    auto frame = source.get().add(sim::demo_frame());
+    frame->fault().silent = true;
+    auto w = std::make_unique<worker>(virtual_frames);
+    std::this_thread::sleep_for(100ms);  // into the first request
+
+    const auto start = std::chrono::steady_clock::now();
+    w.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 6s);  // one time-out of 4 s, not two
+}
+
 }  // namespace
 }  // namespace velmora::orvisto
