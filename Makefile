@@ -38,7 +38,7 @@ run: build
 	$(BUILD)/app/orvisto
 
 demo: build
-	$(BUILD)/app/orvisto-demo
+	$(BUILD)/app/demo/orvisto-demo
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=OFF

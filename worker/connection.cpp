@@ -50,6 +50,9 @@ bool worker::read_geometry(connected_device& connected)
 {
     const DeviceInfo& info = connected.info;
     if (info.protocol_level < 60) {
+        // An older controller describes one spacing per axis and no version: what an
+        // earlier controller left in the block would bend its fan tables and decoding.
+        scan_config = scan_config_block{};
         if (info.protocol_level == 44)
             scan_config.set_config_version({2, 0, 2, 0});
         scan_config.set_first_steps(static_cast<std::uint8_t>(info.x_fan_step),

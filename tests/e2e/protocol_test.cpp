@@ -160,8 +160,9 @@ TEST(frames_behind_hidraw, scan_frames_arrive_as_the_frame_sent_them) {
 
         EXPECT_EQ(first, scan_frame_without_kernel(described));
         EXPECT_EQ(second, first) << "the LEDs do not change, so neither may the frames";
-        if (described.protocol_level < 44)
+        if (described.protocol_level < 44) {
             EXPECT_GE(first.size(), described.x_count + described.y_count);
+        }
     }
 }
 

@@ -132,24 +132,30 @@ TEST(WorkerOnVirtualFrame, FindsTheDeadLedsOfEveryFrameModel)
     }
 }
 
-TEST(WorkerOnVirtualFrame, OlderLevelsKeepTheVersionAndShieldOfEarlierConnections)
+TEST(WorkerOnVirtualFrame, OlderLevelsAfterANewerOneAreReadAsOnAFreshStart)
 {
-    sim::scoped_source source;
-    auto first = source.get().add(sim::demo_frame());
-    worker w(virtual_frames);
-    ASSERT_TRUE(eventually([&] { return w.connected(); }));
-    EXPECT_TRUE(w.is_shield_sensor(true, 0));  // y_start_shield 1
+    for (const auto& older : {sim::level43_frame(), sim::level44_frame(), sim::level50_frame()}) {
+        SCOPED_TRACE(older.path);
+        sim::scoped_source source;
+        auto first = source.get().add(sim::demo_frame());
+        worker w(virtual_frames);
+        ASSERT_TRUE(eventually([&] { return w.connected(); }));
+        EXPECT_TRUE(w.is_shield_sensor(true, 0));  // y_start_shield 1
 
-    first->unplug();
-    ASSERT_TRUE(eventually([&] { return !w.connected(); }));
-    auto older = sim::level50_frame();
-    older.dead_senders = {4};
-    older.dead_receivers.clear();
-    source.get().add(older);
-    ASSERT_TRUE(eventually([&] { return w.get_bad_sensors().senders == std::vector<std::uint32_t>{4}; }));
-    EXPECT_THAT(w.get_scan_config().config_version(), ElementsAre(2, 3, 0, 0));
-    EXPECT_FALSE(w.is_shield_sensor(true, 0));
-    EXPECT_TRUE(w.is_shield_sensor(true, older.x_count + older.y_count));
+        first->unplug();
+        ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+        source.get().add(older);
+        const sensor_lists expected{listed(older.dead_senders), listed(older.dead_receivers)};
+        ASSERT_TRUE(eventually([&] { return w.connected() && w.get_bad_sensors() == expected; }))
+            << testing::PrintToString(w.get_bad_sensors().senders) << " / "
+            << testing::PrintToString(w.get_bad_sensors().receivers);
+        if (older.protocol_level == 44)
+            EXPECT_THAT(w.get_scan_config().config_version(), ElementsAre(2, 0, 2, 0));
+        else
+            EXPECT_THAT(w.get_scan_config().config_version(), ElementsAre(0, 0, 0, 0));
+        EXPECT_FALSE(w.is_shield_sensor(true, 0));
+        EXPECT_TRUE(w.is_shield_sensor(true, older.x_count + older.y_count));
+    }
 }
 
 TEST(WorkerOnVirtualFrame, UsesTheFirstSupportedControllerOfTheVendorPage)
