@@ -10,7 +10,7 @@ namespace zundrel::vendor::hid {
 
 // Carries messages in 64-byte reports over an opened HID device, which it does not own.
 // Receive runs on one thread only (the transceiver's reader); Send may run on any.
-class Transit : public vendor::Transit {
+class Transit final : public vendor::Transit {
 public:
     explicit Transit(::HID::device_type* device);
 
