@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "tests/vendor/fake_device.h"
@@ -98,7 +99,8 @@ TEST(Transceiver, AWaitEndsWithTheFirstWakeUpEvenWhenItBringsNothingUsable)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         link.device.Push(MakeMessage(64));
     });
-    EXPECT_FALSE(link.transceiver.ReceiveResponse(message, 16, forever));
+    // Finite: should the message beat the wait, it is discarded up front and nothing wakes it.
+    EXPECT_FALSE(link.transceiver.ReceiveResponse(message, 16, 3000));
     late.join();
 }
 
@@ -180,8 +182,8 @@ TEST(Transceiver, DestructionAfterTheDeviceClosesJoinsTheReader)
 {
     auto link = std::make_unique<Link>();
     link->device.close();
-    link.reset();
-    SUCCEED();
+    auto destroyed = std::async(std::launch::async, [&] { link.reset(); });
+    EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 }  // namespace

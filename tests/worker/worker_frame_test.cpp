@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -212,20 +213,34 @@ TEST(WorkerOnVirtualFrame, SendsTheScanModeEachLevelUnderstands)
         w.set_mode(3);
         if (c.level >= 60) {
             ASSERT_TRUE(eventually([&] { return scan_modes_sent(*frame, 2) == 1; }));
-        } else {
-            std::this_thread::sleep_for(300ms);  // let the worker take mode 3
-        }
-        w.set_mode(1);
-        auto expected = c.after_connect;
-        if (c.level >= 60)
-            expected = {32, 32, 32};
-        else if (c.level >= 44)
-            expected = {18, 18};
-        ASSERT_TRUE(eventually([&] { return scan_mode_requests(*frame) == expected; }))
-            << testing::PrintToString(scan_mode_requests(*frame));
-        if (c.level >= 60) {
+            w.set_mode(1);
+            ASSERT_TRUE(eventually([&] { return scan_mode_requests(*frame).size() == 3; }));
+            EXPECT_EQ(scan_mode_requests(*frame), (std::vector<std::uint8_t>{32, 32, 32}));
             EXPECT_EQ(scan_modes_sent(*frame, 4), 2u);
         }
+    }
+}
+
+// Older controllers hear nothing about the drawing mode; leaving it asks for the scan again.
+TEST(WorkerOnVirtualFrame, OlderLevelsGetNothingInDrawingModeAndTheConfigReadAfterIt)
+{
+    for (const std::uint8_t level : {43, 44, 50, 59}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        sim::scoped_source source;
+        auto d = sim::level50_frame();
+        d.protocol_level = level;
+        if (level == 44)
+            d.config_version = {2, 0, 2, 0};
+        worker w(virtual_frames);
+        w.set_mode(3);  // before the frame appears, so the connection starts in it
+        auto frame = source.get().add(d);
+        ASSERT_TRUE(eventually([&] { return w.connected(); }));
+        EXPECT_TRUE(scan_mode_requests(*frame).empty());
+
+        w.set_mode(1);
+        ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 0; }));
+        const auto expected = level >= 44 ? std::vector<std::uint8_t>{18} : std::vector<std::uint8_t>{};
+        EXPECT_EQ(scan_mode_requests(*frame), expected);
     }
 }
 
@@ -333,9 +348,10 @@ TEST(WorkerOnVirtualFrame, DestroyingWhileASilentControllerIsProbedWaitsOutOneRe
     auto w = std::make_unique<worker>(virtual_frames);
     std::this_thread::sleep_for(100ms);  // into the first request
 
-    const auto start = std::chrono::steady_clock::now();
-    w.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 6s);  // one time-out of 4 s, not two
+    // Bounded generously, only to catch a hang; what counts is that no second request goes out.
+    auto destroyed = std::async(std::launch::async, [&] { w.reset(); });
+    ASSERT_EQ(destroyed.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(count_of(*frame, 16), 1u);
 }
 
 }  // namespace
