@@ -12,7 +12,6 @@ namespace velmora::orvisto {
 class sensor_analysis {
 public:
     void prepare(const fan_layout& layout);
-    std::uint32_t led_count() const { return leds; }
 
     // `masks` holds one entry per LED: bit p set when the line of fan position p was lit.
     // Both lists are cleared and refilled in ascending order; their capacity is reused.

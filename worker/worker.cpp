@@ -52,8 +52,10 @@ bool worker::get_device_info(DeviceInfo& out) const
 
 bool worker::is_shield_sensor(bool /*axis*/, std::uint32_t index) const
 {
-    return is_shield_index(shield_config.counts(), scan_config.x_count(), scan_config.y_count(),
-                           index);
+    std::unique_lock<std::mutex> hold(data_lock);
+    const shield_geometry shield = published_shield;
+    hold.unlock();
+    return is_shield_index(shield.counts, shield.x_count, shield.y_count, index);
 }
 
 void worker::pause(std::chrono::milliseconds ms)
@@ -72,6 +74,8 @@ void worker::publish(connected_device* connected)
 {
     std::lock_guard<std::mutex> hold(data_lock);
     device = connected;
+    if (connected)
+        published_shield = {scan_config.x_count(), scan_config.y_count(), shield_config.counts()};
 }
 
 void worker::run()
@@ -86,7 +90,7 @@ void worker::run()
         send_scan_mode(*connected, active);
         prepare_scan(connected->info);
         publish(connected.get());
-        const bool described = read_reference_levels(*connected);
+        const bool described = !stop_requested && read_reference_levels(*connected);
         if (described)
             run_connection(*connected, active);
         publish(nullptr);

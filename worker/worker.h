@@ -106,6 +106,14 @@ private:
     std::array<std::uint8_t, 337> scheme{};
     std::array<std::uint8_t, 41> scheme_name{};
 
+    // What is_shield_sensor needs, published with `device` (data_lock): the GUI asks while
+    // the next connection may already be rewriting the blocks above.
+    struct shield_geometry {
+        std::uint32_t x_count = 0;
+        std::uint32_t y_count = 0;
+        shield_counts counts{};
+    } published_shield;
+
     std::vector<std::uint32_t> bad_senders;    // data_lock
     std::vector<std::uint32_t> bad_receivers;  // data_lock
     std::vector<std::uint8_t> reference_levels;  // data_lock while replaced
