@@ -21,11 +21,13 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-tsan test-fuzz
 
-# Threaded code runs its tests again under ThreadSanitizer.
+# Threaded code runs its tests again under ThreadSanitizer. Its runtime cannot map its
+# shadow memory under the wider address randomisation of newer kernels: run without it.
+NO_ASLR := $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(uname -m) -R)
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORVISTO_SANITIZE=thread -DORVISTO_GUI=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -L threaded -j $(JOBS)
+	$(NO_ASLR) ctest --test-dir $(TSAN_BUILD) --output-on-failure -L threaded -j $(JOBS)
 
 # A short smoke run of every fuzz target; `make fuzz FUZZ_SECONDS=600` for a real one.
 FUZZ_SECONDS ?= 10

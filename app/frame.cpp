@@ -47,6 +47,8 @@ void Frame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC screen(this);
     const wxSize size = screen.GetSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
     wxBitmap buffer(size.x, size.y);
     wxMemoryDC memory(buffer);
     memory.SetBackground(*wxWHITE_BRUSH);
