@@ -18,7 +18,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
 	$(MAKE) --no-print-directory test-tsan test-fuzz
 
 # Threaded code runs its tests again under ThreadSanitizer. Its runtime cannot map its
@@ -29,7 +29,7 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	$(NO_ASLR) ctest --test-dir $(TSAN_BUILD) --output-on-failure -L threaded -j $(JOBS)
 
-# A short smoke run of every fuzz target; `make fuzz FUZZ_SECONDS=600` for a real one.
+# A short smoke run of every fuzz target; `make test-fuzz FUZZ_SECONDS=600` for a real one.
 FUZZ_SECONDS ?= 10
 test-fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVISTO_FUZZ=ON -DORVISTO_GUI=OFF
@@ -45,7 +45,9 @@ demo: build
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
+	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -12,6 +12,7 @@
 #include "sim/presets.h"
 #include "sim/linux/uhid_frame.h"
 #include "tests/e2e/guest.h"
+#include "tests/support/eventually.h"
 #include "worker/worker.h"
 
 namespace velmora::orvisto {
@@ -21,16 +22,7 @@ using namespace std::chrono_literals;
 
 const std::vector<controller_id> test_frames{{e2e::test_vendor, e2e::test_product, "virtual frame"}};
 
-// Generous: the machine emulates its one CPU, and only hangs are to be caught.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using orvisto_test::eventually;
 
 std::vector<std::uint32_t> listed(const std::set<std::uint32_t>& leds) { return {leds.begin(), leds.end()}; }
 

@@ -10,6 +10,7 @@
 #include "sim/frame_description.h"
 #include "sim/presets.h"
 #include "sim/source.h"
+#include "tests/support/eventually.h"
 #include "worker/worker.h"
 
 namespace velmora::orvisto {
@@ -21,17 +22,7 @@ using ::testing::ElementsAreArray;
 
 const std::vector<controller_id> virtual_frames{{0x1209, 0x0001, "virtual frame"}};
 
-// Polls `done` until it holds or `limit` passes; generous, it only catches hangs.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using orvisto_test::eventually;
 
 std::vector<std::uint8_t> commands(const sim::touch_frame& frame)
 {
