@@ -8,7 +8,7 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test test-tsan test-fuzz run demo bench clean
+.PHONY: deps build test test-tsan test-fuzz run demo bench pot clean
 
 deps:
 	@scripts/install-deps
@@ -48,6 +48,11 @@ bench: deps
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
+
+# The translation template: every text the program passes through the catalog.
+pot: deps
+	xgettext --language=C++ --keyword=_ --from-code=UTF-8 --package-name=orvisto \
+	  --omit-header -o locale/orvisto.pot app/*.cpp views/*.cpp
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
