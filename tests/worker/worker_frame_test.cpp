@@ -321,7 +321,14 @@ TEST(WorkerOnVirtualFrame, DestroyingDoesNotWaitForEventsOfASilentController)
         auto w = std::make_unique<worker>(virtual_frames);
         ASSERT_TRUE(eventually([&] { return w->frames_per_second() > 0; }));
         w->set_mode(mode);
-        frame->fault().silent = true;
+        if (mode == 3) {
+            // The drawing mode reads no events: the worker waits for a mode change once
+            // the controller has taken scan mode 2, and a silenced request would only
+            // measure the request time-out.
+            ASSERT_TRUE(eventually([&] { return frame->scan_mode() == 2; }));
+        } else {
+            frame->fault().silent = true;
+        }
         std::this_thread::sleep_for(200ms);  // into the event read, or the mode-3 wait
 
         const auto start = std::chrono::steady_clock::now();
