@@ -18,6 +18,7 @@ struct Channel {
     std::unique_ptr<HID::device_type> device;
     std::unique_ptr<zundrel::vendor::hid::Transit> transit;
     std::unique_ptr<zundrel::vendor::Transceiver> transceiver;
+    zundrel::vendor::Message event;  // kept: its buffer goes round with the event queue's
 };
 
 namespace {
@@ -109,7 +110,7 @@ int32_t ChannelReadEvent(Channel* channel, uint8_t command, uint8_t* out, uint32
     return NoThrow<int32_t>(-1, [&]() -> int32_t {
         if (!channel || !channel->transceiver || !out || out_len == 0)
             return 0;
-        zundrel::vendor::Message event;
+        zundrel::vendor::Message& event = channel->event;
         if (!channel->transceiver->ReceiveEvent(event, command, untilWokenMs))
             return -1;
         const std::size_t copied = std::min<std::size_t>(out_len, event.payload.size());

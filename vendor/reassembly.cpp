@@ -43,10 +43,9 @@ bool Reassembly::Add(const std::uint8_t* report, std::size_t length, Message& me
     message.reportId = fragment[0];
     message.command = fragment[1];
     message.reserved = fragment[3] & 0x0F;
-    const std::size_t size = payload.size();
-    message.payload = std::move(payload);
-    payload = std::vector<std::uint8_t>();
-    payload.reserve(size);
+    // The caller's old buffer becomes the next message's: no allocation once warmed up.
+    message.payload.swap(payload);
+    payload.clear();
     collected = 0;
     return true;
 }

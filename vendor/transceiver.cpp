@@ -14,13 +14,13 @@ bool IsEvent(std::uint8_t command)
 }
 
 // Looks at the front only: a message of another command there is discarded.
-bool FrontMatches(std::deque<Message>& messages, std::uint8_t command)
+bool FrontMatches(MessageRing& messages, std::uint8_t command)
 {
     if (messages.empty())
         return false;
     if (messages.front().command == command)
         return true;
-    messages.pop_front();
+    messages.drop_front();
     return false;
 }
 
@@ -76,11 +76,11 @@ void Transceiver::Stop()
 
 void Transceiver::Run()
 {
+    Message message;  // its buffer is reused for every message this thread receives
     while (running) {
-        Message message;
         if (transit->Receive(message)) {
             if (!(dropCommand10 && message.command == 10))
-                Add(std::move(message));
+                Add(message);
         } else if (!transit->IsAlive()) {
             break;
         }
@@ -90,13 +90,13 @@ void Transceiver::Run()
     Wake(responses);
 }
 
-void Transceiver::Add(Message&& message)
+void Transceiver::Add(Message& message)
 {
     Queue& queue = IsEvent(message.command) ? events : responses;
     std::lock_guard<std::mutex> hold(queue.lock);
     if (queue.messages.size() > queueLimit)
         queue.messages.clear();
-    queue.messages.push_back(std::move(message));
+    queue.messages.push(message);
     ++queue.wakeups;
     queue.signal.notify_all();
 }
@@ -126,8 +126,7 @@ bool Transceiver::Receive(Queue& queue, Message& out, std::uint8_t command,
         if (!woken || queue.interrupted || !FrontMatches(queue.messages, command) || !running)
             return false;
     }
-    out = std::move(queue.messages.front());
-    queue.messages.pop_front();
+    queue.messages.pop_into(out);
     return true;
 }
 

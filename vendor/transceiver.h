@@ -3,11 +3,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <thread>
 
 #include "vendor/message.h"
+#include "vendor/message_ring.h"
 #include "vendor/transit.h"
 
 namespace zundrel::vendor {
@@ -38,7 +38,8 @@ public:
 
 private:
     struct Queue {
-        std::deque<Message> messages;
+        explicit Queue(std::size_t capacity) : messages(capacity) {}
+        MessageRing messages;
         std::mutex lock;
         std::condition_variable signal;
         std::uint64_t wakeups = 0;  // counts notifications, so that a wait ends only on one
@@ -46,12 +47,14 @@ private:
     };
 
     void Run();
-    void Add(Message&& message);
+    // Queues `message`, which comes back holding a spare buffer for the next one.
+    void Add(Message& message);
     static void Wake(Queue& queue);
     bool Receive(Queue& queue, Message& out, std::uint8_t command, std::uint32_t timeoutMs);
 
-    Queue events;
-    Queue responses;
+    // One slot more than the limit: the queue is emptied before it would overflow.
+    Queue events{queueLimit + 1};
+    Queue responses{queueLimit + 1};
     Transit* transit;
     std::thread reader;
 };

@@ -45,6 +45,23 @@ TEST(Transceiver, SortsEventsAndResponsesIntoTheirQueues)
     }
 }
 
+// Payload buffers go round between the reader and the callers: a message must never
+// carry bytes or length left over from an earlier, longer one.
+TEST(Transceiver, MessagesKeepTheirOwnPayloadsAsBuffersAreReused)
+{
+    Link link;
+    link.transceiver.dropCommand10 = false;
+    Message message;
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t length = round % 2 ? 59 : 3 * 59;
+        const auto tag = static_cast<std::uint8_t>(round);
+        link.device.Push(MakeMessage(10, std::vector<std::uint8_t>(length, tag)));
+        link.device.WaitIdle();
+        ASSERT_TRUE(link.transceiver.ReceiveEvent(message, 10, 0)) << round;
+        ASSERT_EQ(message.payload, std::vector<std::uint8_t>(length, tag)) << round;
+    }
+}
+
 TEST(Transceiver, DropsScanFramesUntilAskedToKeepThem)
 {
     Link link;
