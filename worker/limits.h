@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "vendor/controller.h"
+#include "protocol/controller.h"
 #include "worker/config_blocks.h"
 
 namespace velmora::orvisto {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "vendor/controller.h"
+#include "protocol/controller.h"
 #include "worker/analysis.h"
 #include "worker/config_blocks.h"
 #include "worker/controller_table.h"

@@ -15,7 +15,7 @@
 #include "sim/source.h"
 #include "sim/linux/uhid_frame.h"
 #include "tests/e2e/guest.h"
-#include "vendor/controller.h"
+#include "protocol/controller.h"
 
 namespace {
 

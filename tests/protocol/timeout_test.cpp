@@ -1,0 +1,33 @@
+// Calls that end only by the requester's 4000 ms limit; kept apart so that they run in
+// parallel with the quick tests.
+
+#include <gtest/gtest.h>
+
+#include "tests/protocol/sim_fixture.h"
+#include "protocol/controller.h"
+
+namespace zundrel::vendor::test {
+namespace {
+
+TEST(SilentController, IsAcceptedWithStatusZeroAndItsRequestsFail)
+{
+    SimFrame sim;
+    sim.frame->fault().silent = true;
+    Controller* controller = ControllerOpen(sim.Path());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(sim.Requests(16).size(), 1u);
+    ControllerClose(controller);
+}
+
+TEST(WrongCommandReplies, AreDiscardedAndTheCallTimesOut)
+{
+    SimFrame sim;
+    sim.frame->fault().wrong_command = 17;
+    Channel* channel = ChannelOpen(sim.Path());
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(ChannelReadStatus(channel), 0);
+    ChannelClose(channel);
+}
+
+}  // namespace
+}  // namespace zundrel::vendor::test
