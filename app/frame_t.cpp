@@ -37,7 +37,8 @@ FrameT::FrameT(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
     m_menuView->AppendSeparator();
     const wxMenuItem* oppositePhase =
         m_menuView->AppendCheckItem(wxID_ANY, ItemLabel(_("Opposite Phase(&R)"), "R"));
-    wxMenuItem* showGrid = m_menuView->AppendCheckItem(wxID_ANY, ItemLabel(_("Show Grid(&G)"), "G"));
+    wxMenuItem* showGrid =
+        m_menuView->AppendCheckItem(wxID_ANY, ItemLabel(_("Show Grid(&G)"), "G"));
     showGrid->Check(true);
     wxMenuItem* showShield =
         m_menuView->AppendCheckItem(wxID_ANY, ItemLabel(_("Show Shiled Sensor(&H)"), "H"));
@@ -47,7 +48,8 @@ FrameT::FrameT(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
     m_menuMode = new wxMenu();
     const wxMenuItem* sensor = m_menuMode->AppendRadioItem(wxID_ANY, ItemLabel(_("Sensor"), "S"));
     const wxMenuItem* drawing = m_menuMode->AppendRadioItem(wxID_ANY, ItemLabel(_("Drawing"), "D"));
-    const wxMenuItem* fpsTest = m_menuMode->AppendRadioItem(wxID_ANY, ItemLabel(_("FPS Test"), "F"));
+    const wxMenuItem* fpsTest =
+        m_menuMode->AppendRadioItem(wxID_ANY, ItemLabel(_("FPS Test"), "F"));
     const wxMenuItem* lineTest =
         m_menuMode->AppendRadioItem(ID_LINE_TEST, ItemLabel(_("Line Test"), "L"));
     m_menubar->Append(m_menuMode, _("Mode(&M)"));

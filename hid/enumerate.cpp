@@ -10,11 +10,13 @@ std::atomic<device_source*> current_source{nullptr};
 
 }  // namespace
 
-void use_device_source(device_source* source) {
+void use_device_source(device_source* source)
+{
     current_source.store(source);
 }
 
-device_list enumerate(const filter_type* filter) {
+device_list enumerate(const filter_type* filter)
+{
     device_source* source = current_source.load();
     device_list present = (source != nullptr ? *source : platform_devices()).devices();
     device_list kept;

@@ -4,20 +4,23 @@
 
 namespace HID {
 
-void filter_set::add(filter_type* filter) {
+void filter_set::add(filter_type* filter)
+{
     filters.emplace_back(filter);
 }
 
 namespace filter {
 
-bool And::match(const device_type& device) const {
+bool And::match(const device_type& device) const
+{
     for (const auto& f : filters)
         if (!f->match(device))
             return false;
     return true;
 }
 
-bool Or::match(const device_type& device) const {
+bool Or::match(const device_type& device) const
+{
     for (const auto& f : filters)
         if (f->match(device))
             return true;
@@ -25,15 +28,18 @@ bool Or::match(const device_type& device) const {
 }
 
 // Device values are 16-bit: widened, they never equal a filter value above 0xFFFF.
-bool vendorID::match(const device_type& device) const {
+bool vendorID::match(const device_type& device) const
+{
     return std::uint32_t{device.vendor_id()} == value;
 }
 
-bool productID::match(const device_type& device) const {
+bool productID::match(const device_type& device) const
+{
     return std::uint32_t{device.product_id()} == value;
 }
 
-bool usagePage::match(const device_type& device) const {
+bool usagePage::match(const device_type& device) const
+{
     return std::uint32_t{device.usage_page()} == value;
 }
 

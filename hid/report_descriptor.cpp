@@ -49,7 +49,8 @@ private:
     std::array<std::array<std::uint32_t, 256>, report_kinds> bits{};
 };
 
-bool parser::run(const std::uint8_t* data, std::size_t size) {
+bool parser::run(const std::uint8_t* data, std::size_t size)
+{
     static constexpr std::size_t data_sizes[] = {0, 1, 2, 4};
     std::size_t at = 0;
     while (at < size) {
@@ -90,7 +91,8 @@ bool parser::run(const std::uint8_t* data, std::size_t size) {
     return depth == 0;
 }
 
-bool parser::main_item(unsigned tag) {
+bool parser::main_item(unsigned tag)
+{
     switch (tag) {
     case 0x8:
         return add_field(input);
@@ -115,16 +117,19 @@ bool parser::main_item(unsigned tag) {
     }
 }
 
-void parser::open_top_level_collection() {
+void parser::open_top_level_collection()
+{
     collection_reports c;
     if (have_usage) {
-        c.caps.usage_page = static_cast<std::uint16_t>(extended_usage ? usage >> 16 : state.usage_page);
+        c.caps.usage_page =
+            static_cast<std::uint16_t>(extended_usage ? usage >> 16 : state.usage_page);
         c.caps.usage = static_cast<std::uint16_t>(usage);
     }
     collections.push_back(c);
 }
 
-bool parser::add_field(report_kind kind) {
+bool parser::add_field(report_kind kind)
+{
     if (depth == 0)
         return true;  // outside every collection: part of no interface
     std::uint32_t& total = bits[kind][state.report_id];
@@ -136,7 +141,8 @@ bool parser::add_field(report_kind kind) {
     return true;
 }
 
-bool parser::global_item(unsigned tag, std::uint32_t value) {
+bool parser::global_item(unsigned tag, std::uint32_t value)
+{
     switch (tag) {
     case 0x0:
         state.usage_page = value & 0xFFFF;
@@ -168,7 +174,8 @@ bool parser::global_item(unsigned tag, std::uint32_t value) {
     }
 }
 
-void parser::local_item(unsigned tag, std::uint32_t value, std::size_t size) {
+void parser::local_item(unsigned tag, std::uint32_t value, std::size_t size)
+{
     // A collection is named by the first usage declared before it.
     if (tag == 0x0 && !have_usage) {
         have_usage = true;
@@ -177,7 +184,8 @@ void parser::local_item(unsigned tag, std::uint32_t value, std::size_t size) {
     }
 }
 
-std::uint16_t longest(const std::array<std::uint32_t, 256>& bits, const std::bitset<256>& ids) {
+std::uint16_t longest(const std::array<std::uint32_t, 256>& bits, const std::bitset<256>& ids)
+{
     std::uint32_t most = 0;
     for (std::size_t id = 0; id < ids.size(); ++id)
         if (ids[id])
@@ -185,7 +193,8 @@ std::uint16_t longest(const std::array<std::uint32_t, 256>& bits, const std::bit
     return static_cast<std::uint16_t>(most == 0 ? 0 : (most + 7) / 8 + 1);
 }
 
-std::vector<capabilities_type> parser::result() const {
+std::vector<capabilities_type> parser::result() const
+{
     std::vector<capabilities_type> out;
     for (const collection_reports& c : collections) {
         capabilities_type caps = c.caps;
@@ -199,7 +208,8 @@ std::vector<capabilities_type> parser::result() const {
 
 }  // namespace
 
-std::vector<capabilities_type> parse_report_descriptor(const std::uint8_t* data, std::size_t size) {
+std::vector<capabilities_type> parse_report_descriptor(const std::uint8_t* data, std::size_t size)
+{
     parser p;
     if (data == nullptr || !p.run(data, size))
         return {};

@@ -14,8 +14,7 @@ constexpr uint32_t maxOffset = 0xFFFF;
 
 }  // namespace
 
-extern "C" int32_t ChannelReadArea(Channel* channel, uint16_t area, uint8_t* out,
-                                   uint32_t length)
+extern "C" int32_t ChannelReadArea(Channel* channel, uint16_t area, uint8_t* out, uint32_t length)
 {
     using zundrel::vendor::ReadLe16;
     using zundrel::vendor::WriteLe16;

@@ -86,9 +86,8 @@ uint32_t ControllerSetScanMode(Controller* controller, uint32_t mode)
     uint8_t request[4];
     uint8_t reply[4] = {};
     zundrel::vendor::WriteLe32(mode, request);
-    if (!controller ||
-        !ChannelCall(controller->channel, scanModeCommand, request, sizeof request, reply,
-                     sizeof reply))
+    if (!controller || !ChannelCall(controller->channel, scanModeCommand, request, sizeof request,
+                                    reply, sizeof reply))
         return 0;
     return zundrel::vendor::ReadLe32(reply);
 }

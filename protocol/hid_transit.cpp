@@ -4,7 +4,9 @@
 
 namespace zundrel::vendor::hid {
 
-Transit::Transit(::HID::device_type* device) : device(device) {}
+Transit::Transit(::HID::device_type* device) : device(device)
+{
+}
 
 bool Transit::Send(const Message& message)
 {

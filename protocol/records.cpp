@@ -12,8 +12,8 @@ std::uint16_t ReadLe16(const std::uint8_t* bytes)
 
 std::uint32_t ReadLe32(const std::uint8_t* bytes)
 {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-           std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
 }
 
 void WriteLe16(std::uint16_t value, std::uint8_t* bytes)

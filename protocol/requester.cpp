@@ -13,7 +13,8 @@ constexpr std::uint32_t responseWaitMs = 2000;
 }  // namespace
 
 Requester::Requester(Transceiver* transceiver, std::uint32_t timeoutMs)
-    : transceiver(transceiver), timeoutMs(timeoutMs)
+    : transceiver(transceiver),
+      timeoutMs(timeoutMs)
 {
 }
 
@@ -48,7 +49,8 @@ void Requester::Call(std::uint8_t command, std::uint8_t* output, std::uint32_t o
     const clock::time_point start = clock::now();
     for (;;) {
         const bool received = Receive(command, output, outputLength);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
         if (elapsed.count() > timeoutMs)
             throw RpcFailureException("request timed out");
         if (!transceiver->running)

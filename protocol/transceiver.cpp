@@ -108,8 +108,7 @@ void Transceiver::Wake(Queue& queue)
     queue.signal.notify_all();
 }
 
-bool Transceiver::Receive(Queue& queue, Message& out, std::uint8_t command,
-                          std::uint32_t timeoutMs)
+bool Transceiver::Receive(Queue& queue, Message& out, std::uint8_t command, std::uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> hold(queue.lock);
     if (queue.interrupted)
@@ -120,9 +119,8 @@ bool Transceiver::Receive(Queue& queue, Message& out, std::uint8_t command,
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         const std::uint64_t seen = queue.wakeups;
-        const bool woken = queue.signal.wait_until(hold, deadline, [&] {
-            return queue.wakeups != seen || queue.interrupted;
-        });
+        const bool woken = queue.signal.wait_until(
+            hold, deadline, [&] { return queue.wakeups != seen || queue.interrupted; });
         if (!woken || queue.interrupted || !FrontMatches(queue.messages, command) || !running)
             return false;
     }

@@ -12,10 +12,13 @@ class command_set {
 public:
     void add(std::uint8_t command) { word(command).fetch_or(bit(command)); }
     void remove(std::uint8_t command) { word(command).fetch_and(~bit(command)); }
-    void clear() {
-        for (auto& w : words) w.store(0);
+    void clear()
+    {
+        for (auto& w : words)
+            w.store(0);
     }
-    bool contains(std::uint8_t command) const {
+    bool contains(std::uint8_t command) const
+    {
         return (words[command / 64].load() & bit(command)) != 0;
     }
 

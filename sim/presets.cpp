@@ -4,13 +4,16 @@ namespace sim {
 namespace {
 
 // Alternating steps under the stepped rule give the symmetric fan -3 .. 3 times `step`.
-std::array<std::int8_t, 16> alternating(std::int8_t step, int count) {
+std::array<std::int8_t, 16> alternating(std::int8_t step, int count)
+{
     std::array<std::int8_t, 16> steps{};
-    for (int k = 0; k < count; ++k) steps[k] = static_cast<std::int8_t>(k % 2 ? step : -step);
+    for (int k = 0; k < count; ++k)
+        steps[k] = static_cast<std::int8_t>(k % 2 ? step : -step);
     return steps;
 }
 
-frame_description old_level(std::uint8_t level, std::string path) {
+frame_description old_level(std::uint8_t level, std::string path)
+{
     frame_description d;
     d.protocol_level = level;
     d.x_count = 40;
@@ -27,7 +30,8 @@ frame_description old_level(std::uint8_t level, std::string path) {
 
 }  // namespace
 
-frame_description demo_frame() {
+frame_description demo_frame()
+{
     frame_description d;
     d.protocol_level = 60;
     d.x_count = 48;
@@ -55,7 +59,8 @@ frame_description demo_frame() {
     return d;
 }
 
-frame_description healthy_frame() {
+frame_description healthy_frame()
+{
     frame_description d = demo_frame();
     d.dead_senders.clear();
     d.dead_receivers.clear();
@@ -65,17 +70,25 @@ frame_description healthy_frame() {
     return d;
 }
 
-frame_description level43_frame() { return old_level(43, "sim:level43"); }
+frame_description level43_frame()
+{
+    return old_level(43, "sim:level43");
+}
 
-frame_description level44_frame() {
+frame_description level44_frame()
+{
     frame_description d = old_level(44, "sim:level44");
     d.config_version = {2, 0, 2, 0};
     return d;
 }
 
-frame_description level50_frame() { return old_level(50, "sim:level50"); }
+frame_description level50_frame()
+{
+    return old_level(50, "sim:level50");
+}
 
-frame_description symmetric_frame() {
+frame_description symmetric_frame()
+{
     frame_description d = demo_frame();
     d.config_version = {2, 2, 0, 0};
     d.x_fan_steps = {1, 2, 3};  // -6 -3 -1 0 1 3 6
@@ -85,7 +98,8 @@ frame_description symmetric_frame() {
     return d;
 }
 
-frame_description fan5_frame() {
+frame_description fan5_frame()
+{
     frame_description d = demo_frame();
     d.x_fan_size = 5;
     d.y_fan_size = 5;
@@ -96,7 +110,8 @@ frame_description fan5_frame() {
     return d;
 }
 
-frame_description fan6_frame() {
+frame_description fan6_frame()
+{
     frame_description d = demo_frame();
     d.x_fan_size = 6;
     d.y_fan_size = 6;
@@ -107,7 +122,8 @@ frame_description fan6_frame() {
     return d;
 }
 
-frame_description large_frame() {
+frame_description large_frame()
+{
     frame_description d = demo_frame();
     d.x_count = 200;
     d.y_count = 120;
@@ -120,11 +136,12 @@ frame_description large_frame() {
     return d;
 }
 
-std::vector<named_frame> preset_frames() {
-    return {{"demo", demo_frame()},         {"healthy", healthy_frame()},
-            {"level43", level43_frame()},   {"level44", level44_frame()},
-            {"level50", level50_frame()},   {"symmetric", symmetric_frame()},
-            {"fan5", fan5_frame()},         {"fan6", fan6_frame()},
+std::vector<named_frame> preset_frames()
+{
+    return {{"demo", demo_frame()},       {"healthy", healthy_frame()},
+            {"level43", level43_frame()}, {"level44", level44_frame()},
+            {"level50", level50_frame()}, {"symmetric", symmetric_frame()},
+            {"fan5", fan5_frame()},       {"fan6", fan6_frame()},
             {"large", large_frame()}};
 }
 

@@ -10,7 +10,8 @@ constexpr std::size_t geometry_area_size = 128;
 constexpr std::size_t shield_area_size = 65;
 constexpr std::size_t layout_area_size = 337;
 
-byte_list name_area(const frame_description& d) {
+byte_list name_area(const frame_description& d)
+{
     byte_list out(name_area_size, 0);
     // The last byte stays zero so that the name is always terminated.
     const std::size_t n = std::min(d.name.size(), name_area_size - 1);
@@ -18,7 +19,8 @@ byte_list name_area(const frame_description& d) {
     return out;
 }
 
-byte_list geometry_area(const frame_description& d) {
+byte_list geometry_area(const frame_description& d)
+{
     byte_list out(geometry_area_size, 0);
     std::copy(d.config_version.begin(), d.config_version.end(), out.begin());
     put_u32(out, 4, d.x_count);
@@ -32,7 +34,8 @@ byte_list geometry_area(const frame_description& d) {
     return out;
 }
 
-byte_list shield_area(const frame_description& d) {
+byte_list shield_area(const frame_description& d)
+{
     byte_list out(shield_area_size, 0);
     put_u32(out, 48, d.x_start_shield);
     put_u32(out, 52, d.y_end_shield);
@@ -43,24 +46,30 @@ byte_list shield_area(const frame_description& d) {
 
 }  // namespace
 
-void put_u16(byte_list& out, std::size_t at, std::uint16_t value) {
+void put_u16(byte_list& out, std::size_t at, std::uint16_t value)
+{
     out[at] = static_cast<std::uint8_t>(value);
     out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void put_u32(byte_list& out, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+void put_u32(byte_list& out, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::uint16_t get_u16(const std::uint8_t* in) {
+std::uint16_t get_u16(const std::uint8_t* in)
+{
     return static_cast<std::uint16_t>(in[0] | in[1] << 8);
 }
 
-std::uint32_t get_u32(const std::uint8_t* in) {
+std::uint32_t get_u32(const std::uint8_t* in)
+{
     return in[0] | in[1] << 8 | in[2] << 16 | static_cast<std::uint32_t>(in[3]) << 24;
 }
 
-byte_list device_record(const frame_description& d) {
+byte_list device_record(const frame_description& d)
+{
     byte_list out(38, 0);
     out[1] = d.protocol_level;
     put_u32(out, 2, d.id_word_1);
@@ -75,7 +84,8 @@ byte_list device_record(const frame_description& d) {
     return out;
 }
 
-byte_list config_record(const frame_description& d) {
+byte_list config_record(const frame_description& d)
+{
     byte_list out(18, 0);
     put_u32(out, 0, d.id_word_1 ^ 0x5A5A5A5Au);
     put_u32(out, 4, d.id_word_2 ^ 0xA5A5A5A5u);
@@ -87,18 +97,24 @@ byte_list config_record(const frame_description& d) {
     return out;
 }
 
-byte_list area_contents(const frame_description& d, std::uint16_t area) {
+byte_list area_contents(const frame_description& d, std::uint16_t area)
+{
     switch (area) {
-    case 1: return name_area(d);
-    case 2: return geometry_area(d);
-    case 3: return shield_area(d);
+    case 1:
+        return name_area(d);
+    case 2:
+        return geometry_area(d);
+    case 3:
+        return shield_area(d);
     case 4: {
         byte_list out(layout_area_size, 0);
         out[0] = d.layout;
         return out;
     }
-    case 10: return byte_list(d.firmware_version.begin(), d.firmware_version.end());
-    default: return {};
+    case 10:
+        return byte_list(d.firmware_version.begin(), d.firmware_version.end());
+    default:
+        return {};
     }
 }
 

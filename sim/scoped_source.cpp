@@ -2,8 +2,14 @@
 
 namespace sim {
 
-scoped_source::scoped_source() { HID::use_device_source(&source_); }
+scoped_source::scoped_source()
+{
+    HID::use_device_source(&source_);
+}
 
-scoped_source::~scoped_source() { HID::use_device_source(nullptr); }
+scoped_source::~scoped_source()
+{
+    HID::use_device_source(nullptr);
+}
 
 }  // namespace sim

@@ -6,7 +6,8 @@
 
 namespace sim {
 
-std::shared_ptr<touch_frame> source::add(frame_description description) {
+std::shared_ptr<touch_frame> source::add(frame_description description)
+{
     auto frame = std::make_shared<touch_frame>(std::move(description));
     std::lock_guard<std::mutex> hold(lock);
     interfaces.emplace_back(frame);
@@ -14,17 +15,20 @@ std::shared_ptr<touch_frame> source::add(frame_description description) {
 }
 
 void source::add_other(std::uint16_t vendor_id, std::uint16_t product_id, std::uint16_t usage_page,
-                       std::string path) {
+                       std::string path)
+{
     std::lock_guard<std::mutex> hold(lock);
     interfaces.emplace_back(other_interface{vendor_id, product_id, usage_page, std::move(path)});
 }
 
-HID::device_list source::devices() {
+HID::device_list source::devices()
+{
     std::lock_guard<std::mutex> hold(lock);
     HID::device_list out;
     for (const auto& entry : interfaces) {
         if (const auto* frame = std::get_if<std::shared_ptr<touch_frame>>(&entry)) {
-            if (!(*frame)->unplugged()) out.push_back(std::make_unique<device>(*frame));
+            if (!(*frame)->unplugged())
+                out.push_back(std::make_unique<device>(*frame));
         } else {
             out.push_back(std::make_unique<other_device>(std::get<other_interface>(entry)));
         }

@@ -27,7 +27,8 @@ enum command : std::uint8_t {
 constexpr std::uint32_t mode_touch_only = 2;
 constexpr std::uint32_t mode_full_scan = 4;
 
-byte_list make_scan_payload(const frame_description& d) {
+byte_list make_scan_payload(const frame_description& d)
+{
     const std::vector<std::uint8_t> masks = fan_model(d, max_message_bytes).masks();
     byte_list payload = uses_run_length(d) ? encode_run_length(masks) : masks;
     payload.resize(std::min(payload.size(), max_message_bytes));
@@ -36,32 +37,40 @@ byte_list make_scan_payload(const frame_description& d) {
 
 // One byte per line, LED by LED, x_fan_size lines each: a strong level where the line
 // is lit, nothing where it is not.
-byte_list make_reference_levels(const frame_description& d) {
+byte_list make_reference_levels(const frame_description& d)
+{
     const std::uint64_t lines = (std::uint64_t{d.x_count} + d.y_count) * d.x_fan_size;
     byte_list out(std::min<std::uint64_t>(lines, max_message_bytes), 0);
-    if (d.x_fan_size == 0) return out;
+    if (d.x_fan_size == 0)
+        return out;
     const fan_model model(d, out.size() / d.x_fan_size + 1);
     for (std::size_t line = 0; line < out.size(); ++line) {
         const auto led = static_cast<std::uint32_t>(line / d.x_fan_size);
         const auto position = static_cast<unsigned>(line % d.x_fan_size);
-        if (model.lit(led, position)) out[line] = static_cast<std::uint8_t>(160 + (led + 3 * position) % 64);
+        if (model.lit(led, position))
+            out[line] = static_cast<std::uint8_t>(160 + (led + 3 * position) % 64);
     }
     return out;
 }
 
-std::chrono::steady_clock::duration period_of(double frames_per_second) {
-    if (!(frames_per_second > 0)) return {};
+std::chrono::steady_clock::duration period_of(double frames_per_second)
+{
+    if (!(frames_per_second > 0))
+        return {};
     const std::chrono::duration<double> seconds(1.0 / frames_per_second);
-    if (seconds > longest_wait) return longest_wait;
+    if (seconds > longest_wait)
+        return longest_wait;
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds);
 }
 
-std::array<std::vector<report>, 4> make_flood_events() {
+std::array<std::vector<report>, 4> make_flood_events()
+{
     const std::uint8_t commands[] = {11, 12, 20, 70};
     std::array<std::vector<report>, 4> out;
     for (std::size_t i = 0; i < out.size(); ++i) {
         byte_list payload(fragment_payload);
-        for (std::size_t k = 0; k < payload.size(); ++k) payload[k] = static_cast<std::uint8_t>(k * 7 + i);
+        for (std::size_t k = 0; k < payload.size(); ++k)
+            payload[k] = static_cast<std::uint8_t>(k * 7 + i);
         out[i] = frame_message(commands[i], payload.data(), payload.size());
     }
     return out;
@@ -69,12 +78,15 @@ std::array<std::vector<report>, 4> make_flood_events() {
 
 // Fragments that stand alone and cannot belong to any message: a zero count, an index
 // equal to the count, an index past it. Their commands are ones the host waits for.
-std::array<report, 3> make_garbage() {
-    const std::uint8_t headers[][2] = {{describe, 0x00}, {read_area, 0x11}, {scan_frame_event, 0xF3}};
+std::array<report, 3> make_garbage()
+{
+    const std::uint8_t headers[][2] = {
+        {describe, 0x00}, {read_area, 0x11}, {scan_frame_event, 0xF3}};
     std::array<report, 3> out{};
     for (std::size_t i = 0; i < out.size(); ++i) {
         report& r = out[i];
-        for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(0x35 * k + i);
+        for (std::size_t k = 0; k < r.size(); ++k)
+            r[k] = static_cast<std::uint8_t>(0x35 * k + i);
         r[0] = report_id;
         r[1] = headers[i][0];
         r[2] = headers[i][1];
@@ -83,7 +95,8 @@ std::array<report, 3> make_garbage() {
 }
 
 // The first of three fragments of a reply to command 16, and nothing after it.
-report make_stale_partial() {
+report make_stale_partial()
+{
     const byte_list record(3 * fragment_payload, 0x5A);
     return frame_message(describe, record.data(), record.size()).front();
 }
@@ -99,15 +112,20 @@ touch_frame::touch_frame(frame_description description)
       flood_events(make_flood_events()),
       garbage(make_garbage()),
       stale_partial(make_stale_partial()),
-      next_frame(clock::now()) {}
+      next_frame(clock::now())
+{
+}
 
-bool touch_frame::host_write(const HID::bytes& bytes) {
-    if (unplugged_ || bytes.empty() || bytes.size() > report_size) return false;
+bool touch_frame::host_write(const HID::bytes& bytes)
+{
+    if (unplugged_ || bytes.empty() || bytes.size() > report_size)
+        return false;
     report r{};
     std::copy(bytes.begin(), bytes.end(), r.begin());
     const std::uint8_t* payload = r.data() + 5;
-    received_request request{r[1], HID::bytes(payload, payload + fragment_payload),
-                             r[0] == report_id && r[2] == 0x01 && r[4] == checksum(payload, fragment_payload)};
+    received_request request{
+        r[1], HID::bytes(payload, payload + fragment_payload),
+        r[0] == report_id && r[2] == 0x01 && r[4] == checksum(payload, fragment_payload)};
 
     std::lock_guard<std::mutex> hold(lock);
     received_.push_back(std::move(request));
@@ -115,13 +133,15 @@ bool touch_frame::host_write(const HID::bytes& bytes) {
         unplug_locked();
         return true;
     }
-    if (!received_.back().well_formed || faults_.silent) return true;
+    if (!received_.back().well_formed || faults_.silent)
+        return true;
     answer(r[1], payload, clock::now());
     wake.notify_all();
     return true;
 }
 
-void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::time_point now) {
+void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::time_point now)
+{
     switch (code) {
     case describe:
         queue_reply(code, device_record(description_), now);
@@ -132,8 +152,10 @@ void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::
         break;
     case set_scan_mode: {
         scan_mode_ = get_u32(payload);
-        if (scan_mode_ == mode_touch_only) scanning_ = false;
-        if (scan_mode_ == mode_full_scan) start_scanning(now);
+        if (scan_mode_ == mode_touch_only)
+            scanning_ = false;
+        if (scan_mode_ == mode_full_scan)
+            start_scanning(now);
         byte_list echo(4);
         put_u32(echo, 0, scan_mode_);
         queue_reply(code, std::move(echo), now);
@@ -153,7 +175,8 @@ void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::
     }
 }
 
-void touch_frame::queue_reply(std::uint8_t code, byte_list payload, clock::time_point now) {
+void touch_frame::queue_reply(std::uint8_t code, byte_list payload, clock::time_point now)
+{
     if (faults_.short_reply.contains(code))
         payload.resize(std::min<std::size_t>(payload.size(), faults_.short_reply_bytes));
     const std::uint8_t wrong = faults_.wrong_command;
@@ -161,7 +184,8 @@ void touch_frame::queue_reply(std::uint8_t code, byte_list payload, clock::time_
                        frame_message(wrong ? wrong : code, payload.data(), payload.size())});
 }
 
-byte_list touch_frame::area_reply(const std::uint8_t* request) const {
+byte_list touch_frame::area_reply(const std::uint8_t* request) const
+{
     const std::uint16_t area = get_u16(request);
     const std::uint16_t offset = get_u16(request + 2);
     const std::uint16_t wanted = get_u16(request + 4);
@@ -181,18 +205,22 @@ byte_list touch_frame::area_reply(const std::uint8_t* request) const {
     return reply;
 }
 
-void touch_frame::start_scanning(clock::time_point now) {
-    if (!scanning_) next_frame = now;
+void touch_frame::start_scanning(clock::time_point now)
+{
+    if (!scanning_)
+        next_frame = now;
     scanning_ = true;
 }
 
-bool touch_frame::frame_due(clock::time_point now) const {
+bool touch_frame::frame_due(clock::time_point now) const
+{
     return scanning_ && (frame_period == clock::duration::zero() || now >= next_frame);
 }
 
 // Picks the next message to send: a reply that is due, else a scan frame that is due,
 // else a flood event.
-bool touch_frame::begin_message(clock::time_point now) {
+bool touch_frame::begin_message(clock::time_point now)
+{
     next_fragment = 0;
     if (!replies.empty() && replies.front().due <= now) {
         reply_in_flight = std::move(replies.front().fragments);
@@ -205,7 +233,8 @@ bool touch_frame::begin_message(clock::time_point now) {
         next_frame = std::max(next_frame + frame_period, now);
         message = &scan_frame;
         if (faults_.short_reply.contains(scan_frame_event)) {
-            const std::size_t length = std::min<std::size_t>(scan_payload.size(), faults_.short_reply_bytes);
+            const std::size_t length =
+                std::min<std::size_t>(scan_payload.size(), faults_.short_reply_bytes);
             cut_scan_frame = frame_message(scan_frame_event, scan_payload.data(), length);
             message = &cut_scan_frame;
         }
@@ -219,9 +248,11 @@ bool touch_frame::begin_message(clock::time_point now) {
     return false;
 }
 
-bool touch_frame::next_report(report& out, clock::time_point now) {
+bool touch_frame::next_report(report& out, clock::time_point now)
+{
     if (!message || next_fragment >= message->size()) {
-        if (!begin_message(now)) return false;
+        if (!begin_message(now))
+            return false;
         if (take_stale_partial()) {
             out = stale_partial;
             return true;
@@ -235,70 +266,92 @@ bool touch_frame::next_report(report& out, clock::time_point now) {
     return true;
 }
 
-bool touch_frame::take_stale_partial() {
+bool touch_frame::take_stale_partial()
+{
     std::uint32_t left = faults_.stale_partials;
     while (left != 0 && !faults_.stale_partials.compare_exchange_weak(left, left - 1)) {
     }
     return left != 0;
 }
 
-touch_frame::clock::time_point touch_frame::next_due(clock::time_point deadline) const {
+touch_frame::clock::time_point touch_frame::next_due(clock::time_point deadline) const
+{
     clock::time_point due = deadline;
-    if (!replies.empty()) due = std::min(due, replies.front().due);
-    if (scanning_) due = std::min(due, next_frame);
+    if (!replies.empty())
+        due = std::min(due, replies.front().due);
+    if (scanning_)
+        due = std::min(due, next_frame);
     return due;
 }
 
-read_result touch_frame::host_read(HID::bytes& bytes, std::chrono::milliseconds timeout) {
+read_result touch_frame::host_read(HID::bytes& bytes, std::chrono::milliseconds timeout)
+{
     clock::time_point now = clock::now();
     const clock::time_point deadline = now + std::min<clock::duration>(timeout, longest_wait);
     std::unique_lock<std::mutex> hold(lock);
     report out;
     for (;; now = clock::now()) {
-        if (unplugged_) return read_result::gone;
+        if (unplugged_)
+            return read_result::gone;
         const bool silent = faults_.silent;
         if (!silent && next_report(out, now)) {
             bytes.assign(out.begin(), out.end());
             const std::uint64_t limit = faults_.unplug_after_reports;
-            if (++delivered >= limit && limit != 0) unplug_locked();
+            if (++delivered >= limit && limit != 0)
+                unplug_locked();
             return read_result::report;
         }
-        if (now >= deadline) return read_result::timeout;
+        if (now >= deadline)
+            return read_result::timeout;
         wake.wait_until(hold, silent ? deadline : next_due(deadline));
     }
 }
 
-void touch_frame::unplug() {
+void touch_frame::unplug()
+{
     std::lock_guard<std::mutex> hold(lock);
     unplug_locked();
 }
 
-void touch_frame::unplug_locked() {
+void touch_frame::unplug_locked()
+{
     unplugged_ = true;
     replies.clear();
     message = nullptr;
     wake.notify_all();
 }
 
-bool touch_frame::unplugged() const { return unplugged_; }
+bool touch_frame::unplugged() const
+{
+    return unplugged_;
+}
 
-faults& touch_frame::fault() { return faults_; }
+faults& touch_frame::fault()
+{
+    return faults_;
+}
 
-std::vector<received_request> touch_frame::received() const {
+std::vector<received_request> touch_frame::received() const
+{
     std::lock_guard<std::mutex> hold(lock);
     return received_;
 }
 
-std::uint32_t touch_frame::scan_mode() const {
+std::uint32_t touch_frame::scan_mode() const
+{
     std::lock_guard<std::mutex> hold(lock);
     return scan_mode_;
 }
 
-bool touch_frame::scanning() const {
+bool touch_frame::scanning() const
+{
     std::lock_guard<std::mutex> hold(lock);
     return scanning_;
 }
 
-const frame_description& touch_frame::description() const { return description_; }
+const frame_description& touch_frame::description() const
+{
+    return description_;
+}
 
 }  // namespace sim

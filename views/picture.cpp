@@ -17,7 +17,8 @@ struct Replayer {
 }  // namespace
 
 Picture::Picture(const wxFont& font, const wxColour& textColour)
-    : m_font(font), m_textColour(textColour)
+    : m_font(font),
+      m_textColour(textColour)
 {
 }
 

@@ -21,7 +21,7 @@ public:
 private:
     std::uint32_t leds = 0;
     std::uint32_t positions = 0;
-    std::vector<std::int32_t> receivers;       // `positions` per LED
+    std::vector<std::int32_t> receivers;        // `positions` per LED
     std::vector<std::uint8_t> valid_positions;  // per LED: bit p when its line p stays on the axis
 };
 

@@ -26,8 +26,14 @@ version scan_config_block::config_version() const
     return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-std::uint32_t scan_config_block::x_count() const { return load_u32(bytes, 4); }
-std::uint32_t scan_config_block::y_count() const { return load_u32(bytes, 8); }
+std::uint32_t scan_config_block::x_count() const
+{
+    return load_u32(bytes, 4);
+}
+std::uint32_t scan_config_block::y_count() const
+{
+    return load_u32(bytes, 8);
+}
 
 fan_steps scan_config_block::steps_at(std::size_t offset) const
 {

@@ -7,8 +7,7 @@ bool plausible_geometry(const DeviceInfo& info, const scan_config_block& scan_co
     return info.x_count <= max_leds_per_axis && info.y_count <= max_leds_per_axis &&
            info.x_count + info.y_count > 0 && info.x_fan_size > 0 &&
            info.x_fan_size <= max_fan_size && info.y_fan_size <= max_fan_size &&
-           scan_config.x_count() <= max_leds_per_axis &&
-           scan_config.y_count() <= max_leds_per_axis;
+           scan_config.x_count() <= max_leds_per_axis && scan_config.y_count() <= max_leds_per_axis;
 }
 
 }  // namespace velmora::orvisto

@@ -7,7 +7,8 @@ namespace velmora::orvisto {
 using namespace std::chrono_literals;
 
 worker::worker(std::vector<controller_id> supported)
-    : supported(std::move(supported)), thread(&worker::run, this)
+    : supported(std::move(supported)),
+      thread(&worker::run, this)
 {
 }
 

@@ -114,8 +114,8 @@ private:
         shield_counts counts{};
     } published_shield;
 
-    std::vector<std::uint32_t> bad_senders;    // data_lock
-    std::vector<std::uint32_t> bad_receivers;  // data_lock
+    std::vector<std::uint32_t> bad_senders;      // data_lock
+    std::vector<std::uint32_t> bad_receivers;    // data_lock
     std::vector<std::uint8_t> reference_levels;  // data_lock while replaced
     std::uint32_t line_count = 0;
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "protocol/channel.h"
+#include "protocol/hid_transit.h"
 #include "sim/device.h"
 #include "sim/presets.h"
 #include "sim/source.h"
-#include "protocol/channel.h"
-#include "protocol/hid_transit.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ void SimReportsThroughTransit(benchmark::State& state)
         }
         reports += static_cast<std::int64_t>(message.payload.size() / 59);
     }
-    state.counters["reports/s"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kIsRate);
+    state.counters["reports/s"] =
+        benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SimReportsThroughTransit)->UseRealTime();
 
@@ -48,16 +49,18 @@ void ScanFrameEvents(benchmark::State& state, sim::frame_description description
     std::vector<std::uint8_t> frame(16384);
     std::int64_t events = 0, reports = 0;
     for (auto _ : state) {
-        const std::int32_t length = ChannelReadEvent(channel, 10, frame.data(),
-                                                     static_cast<std::uint32_t>(frame.size()));
+        const std::int32_t length =
+            ChannelReadEvent(channel, 10, frame.data(), static_cast<std::uint32_t>(frame.size()));
         if (length > 0) {
             ++events;
             reports += length / 59;
         }
     }
     ChannelClose(channel);
-    state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
-    state.counters["reports/s"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kIsRate);
+    state.counters["events/s"] =
+        benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+    state.counters["reports/s"] =
+        benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kIsRate);
 }
 BENCHMARK_CAPTURE(ScanFrameEvents, demo, sim::demo_frame())->UseRealTime();
 BENCHMARK_CAPTURE(ScanFrameEvents, large, sim::large_frame())->UseRealTime();

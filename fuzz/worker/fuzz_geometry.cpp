@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&info, data, sizeof info);
     std::copy_n(data + sizeof info, scan_config.bytes.size(), scan_config.bytes.begin());
     const std::uint8_t* frame = data + sizeof info + scan_config.bytes.size();
-    const auto frame_length = static_cast<std::uint32_t>(size - sizeof info - scan_config.bytes.size());
+    const auto frame_length =
+        static_cast<std::uint32_t>(size - sizeof info - scan_config.bytes.size());
     if (!plausible_geometry(info, scan_config))
         return 0;
 
@@ -32,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     layout.x_count = info.x_count;
     layout.y_count = info.y_count;
     layout.fan_size = info.x_fan_size;
-    layout.x_offsets = build_offset_table(scan_config.x_fan_size(), scan_config.x_fan_steps(), stepped);
-    layout.y_offsets = build_offset_table(scan_config.y_fan_size(), scan_config.y_fan_steps(), stepped);
+    layout.x_offsets =
+        build_offset_table(scan_config.x_fan_size(), scan_config.x_fan_steps(), stepped);
+    layout.y_offsets =
+        build_offset_table(scan_config.y_fan_size(), scan_config.y_fan_steps(), stepped);
     sensor_analysis analysis;
     analysis.prepare(layout);
 

@@ -22,12 +22,25 @@ constexpr int write_attempts = 40;
 // The report ioctls carry the length in a 14-bit field.
 constexpr std::size_t max_ioctl_length = _IOC_SIZEMASK;
 
-unsigned long get_feature(std::size_t length) { return HIDIOCGFEATURE(length); }
-unsigned long set_feature(std::size_t length) { return HIDIOCSFEATURE(length); }
-unsigned long get_input(std::size_t length) { return HIDIOCGINPUT(length); }
-unsigned long set_output(std::size_t length) { return HIDIOCSOUTPUT(length); }
+unsigned long get_feature(std::size_t length)
+{
+    return HIDIOCGFEATURE(length);
+}
+unsigned long set_feature(std::size_t length)
+{
+    return HIDIOCSFEATURE(length);
+}
+unsigned long get_input(std::size_t length)
+{
+    return HIDIOCGINPUT(length);
+}
+unsigned long set_output(std::size_t length)
+{
+    return HIDIOCSOUTPUT(length);
+}
 
-std::uint8_t* sized(std::vector<std::uint8_t>& buffer, std::size_t length) {
+std::uint8_t* sized(std::vector<std::uint8_t>& buffer, std::size_t length)
+{
     if (buffer.size() != length)
         buffer.assign(length, 0);
     return buffer.data();
@@ -35,7 +48,8 @@ std::uint8_t* sized(std::vector<std::uint8_t>& buffer, std::size_t length) {
 
 // The events of one slice of waiting for `events`: 0 for a quiet or interrupted slice,
 // -1 when poll itself fails.
-int wait_slice(int fd, short events) {
+int wait_slice(int fd, short events)
+{
     pollfd waiting{fd, events, 0};
     const int ready = ::poll(&waiting, 1, slice_ms);
     if (ready < 0)
@@ -43,7 +57,8 @@ int wait_slice(int fd, short events) {
     return ready == 0 ? 0 : waiting.revents;
 }
 
-int open_flags(unsigned access) {
+int open_flags(unsigned access)
+{
     const bool reads = access & HID::device_type::access_read;
     const bool writes = access & HID::device_type::access_write;
     // Non-blocking: every wait happens in poll, in slices.
@@ -56,18 +71,25 @@ int open_flags(unsigned access) {
 }  // namespace
 
 device_type::device_type(std::string node_path, sysfs_facts facts)
-    : HID::device_type(std::move(node_path)), facts(std::move(facts)), caps(this->facts.capabilities) {}
+    : HID::device_type(std::move(node_path)),
+      facts(std::move(facts)),
+      caps(this->facts.capabilities)
+{
+}
 
-device_type::~device_type() {
+device_type::~device_type()
+{
     close();
 }
 
-std::shared_ptr<device_type::node> device_type::lease() const {
+std::shared_ptr<device_type::node> device_type::lease() const
+{
     std::lock_guard<std::mutex> guard(node_lock);
     return open_node;
 }
 
-bool device_type::open(unsigned access) {
+bool device_type::open(unsigned access)
+{
     std::lock_guard<std::mutex> guard(node_lock);
     if (open_node)
         return true;
@@ -78,7 +100,8 @@ bool device_type::open(unsigned access) {
     return true;
 }
 
-bool device_type::close() {
+bool device_type::close()
+{
     std::shared_ptr<node> closing;
     {
         std::lock_guard<std::mutex> guard(node_lock);
@@ -90,7 +113,8 @@ bool device_type::close() {
     return true;
 }
 
-bool device_type::read(bytes& report) {
+bool device_type::read(bytes& report)
+{
     report.clear();
     const std::shared_ptr<node> n = lease();
     const capabilities_type* c = n ? capabilities() : nullptr;
@@ -117,7 +141,8 @@ bool device_type::read(bytes& report) {
     return false;
 }
 
-bool device_type::write(const bytes& report) {
+bool device_type::write(const bytes& report)
+{
     const std::shared_ptr<node> n = lease();
     const capabilities_type* c = n ? capabilities() : nullptr;
     if (c == nullptr || c->output_report_length == 0 || report.size() > c->output_report_length)
@@ -138,12 +163,14 @@ bool device_type::write(const bytes& report) {
     return false;
 }
 
-const std::vector<element_type*>& device_type::elements() {
+const std::vector<element_type*>& device_type::elements()
+{
     return element_cache;
 }
 
 bytes device_type::get_report(report_request request, std::vector<std::uint8_t>& buffer,
-                              std::size_t length, std::uint8_t id) {
+                              std::size_t length, std::uint8_t id)
+{
     const std::shared_ptr<node> n = lease();
     if (!n || length == 0 || length > max_ioctl_length)
         return {};
@@ -157,7 +184,8 @@ bytes device_type::get_report(report_request request, std::vector<std::uint8_t>&
 
 bool device_type::set_report(report_request request, std::vector<std::uint8_t>& buffer,
                              std::size_t length, std::uint8_t id, const bytes& data,
-                             std::size_t sent_length) {
+                             std::size_t sent_length)
+{
     const std::shared_ptr<node> n = lease();
     if (!n || length == 0 || length > max_ioctl_length || data.size() > length - 1)
         return false;
@@ -167,22 +195,27 @@ bool device_type::set_report(report_request request, std::vector<std::uint8_t>& 
     return ::ioctl(n->fd(), request(sent_length), report) >= 0;
 }
 
-bytes device_type::get_feature_report(std::uint8_t id) {
+bytes device_type::get_feature_report(std::uint8_t id)
+{
     const capabilities_type* c = capabilities();
     return c ? get_report(get_feature, feature_buffer, c->feature_report_length, id) : bytes{};
 }
 
-bool device_type::set_feature_report(std::uint8_t id, const bytes& data) {
+bool device_type::set_feature_report(std::uint8_t id, const bytes& data)
+{
     const capabilities_type* c = capabilities();
-    return c && set_report(set_feature, feature_buffer, c->feature_report_length, id, data, data.size() + 1);
+    return c && set_report(set_feature, feature_buffer, c->feature_report_length, id, data,
+                           data.size() + 1);
 }
 
-bytes device_type::get_input_report(std::uint8_t id) {
+bytes device_type::get_input_report(std::uint8_t id)
+{
     const capabilities_type* c = capabilities();
     return c ? get_report(get_input, input_buffer, c->input_report_length, id) : bytes{};
 }
 
-bool device_type::set_output_report(std::uint8_t id, const bytes& data) {
+bool device_type::set_output_report(std::uint8_t id, const bytes& data)
+{
     const capabilities_type* c = capabilities();
     return c && set_report(set_output, output_buffer, c->output_report_length, id, data,
                            c->output_report_length);

@@ -21,16 +21,19 @@ struct interface_entry {
     std::optional<std::uint64_t> sequence;
 };
 
-bool created_earlier(const interface_entry& a, const interface_entry& b) {
+bool created_earlier(const interface_entry& a, const interface_entry& b)
+{
     // Entries without a sequence number go last, by node name.
     return std::make_tuple(!a.sequence, a.sequence.value_or(0), a.node_name) <
            std::make_tuple(!b.sequence, b.sequence.value_or(0), b.node_name);
 }
 
-std::vector<interface_entry> list_interfaces(const fs::path& class_dir) {
+std::vector<interface_entry> list_interfaces(const fs::path& class_dir)
+{
     std::vector<interface_entry> found;
     std::error_code error;
-    for (fs::directory_iterator it(class_dir, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(class_dir, error), end; !error && it != end;
+         it.increment(error)) {
         std::error_code link_error;
         const fs::path hid_device = fs::canonical(it->path() / "device", link_error);
         if (link_error)
@@ -43,7 +46,8 @@ std::vector<interface_entry> list_interfaces(const fs::path& class_dir) {
 }
 
 // A USB HID device sits below its interface, which sits below the USB device.
-std::string usb_device_dir(const fs::path& hid_device) {
+std::string usb_device_dir(const fs::path& hid_device)
+{
     fs::path dir = hid_device.parent_path();
     for (int level = 0; level < 2 && !dir.empty(); ++level, dir = dir.parent_path()) {
         std::error_code error;
@@ -56,16 +60,21 @@ std::string usb_device_dir(const fs::path& hid_device) {
 }  // namespace
 
 hidraw_source::hidraw_source(std::string sysfs_root, std::string dev_root)
-    : sysfs_root(std::move(sysfs_root)), dev_root(std::move(dev_root)) {}
+    : sysfs_root(std::move(sysfs_root)),
+      dev_root(std::move(dev_root))
+{
+}
 
-device_list hidraw_source::devices() {
+device_list hidraw_source::devices()
+{
     device_list list;
-    for (const interface_entry& entry : list_interfaces(fs::path(sysfs_root) / "class" / "hidraw")) {
+    for (const interface_entry& entry :
+         list_interfaces(fs::path(sysfs_root) / "class" / "hidraw")) {
         const auto descriptor = read_small_file((entry.hid_device / "report_descriptor").string());
         if (!descriptor)
             continue;
-        const uevent_type uevent =
-            parse_uevent(read_small_file((entry.hid_device / "uevent").string(), 4096).value_or(""));
+        const uevent_type uevent = parse_uevent(
+            read_small_file((entry.hid_device / "uevent").string(), 4096).value_or(""));
         sysfs_facts facts;
         facts.ids_known = uevent.ids_known;
         facts.vendor_id = uevent.vendor_id;

@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::size_t max_string = 256;
 
-std::optional<capabilities_type> node_capabilities(int fd) {
+std::optional<capabilities_type> node_capabilities(int fd)
+{
     int size = 0;
     if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0 || size < 0 || size > HID_MAX_DESCRIPTOR_SIZE)
         return std::nullopt;
@@ -31,7 +32,8 @@ std::optional<capabilities_type> node_capabilities(int fd) {
 
 // A closed device is opened for reading just for the query; a failed open caches nothing.
 template <class Query>
-bool device_type::with_node(Query query) const {
+bool device_type::with_node(Query query) const
+{
     if (const std::shared_ptr<node> n = lease())
         return query(n->fd());
     const int fd = ::open(path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -42,7 +44,8 @@ bool device_type::with_node(Query query) const {
     return answered;
 }
 
-const capabilities_type* device_type::capabilities() const {
+const capabilities_type* device_type::capabilities() const
+{
     if (!caps)
         with_node([this](int fd) {
             caps = node_capabilities(fd);
@@ -52,18 +55,19 @@ const capabilities_type* device_type::capabilities() const {
 }
 
 // The USB parent (if any) knows the release number; other buses give 0.
-const device_type::attributes_type* device_type::attributes() const {
+const device_type::attributes_type* device_type::attributes() const
+{
     if (attributes_record)
         return &*attributes_record;
     attributes_type found{facts.vendor_id, facts.product_id, 0};
     const bool have_ids = facts.ids_known || with_node([&found](int fd) {
-        hidraw_devinfo info{};
-        if (::ioctl(fd, HIDIOCGRAWINFO, &info) < 0)
-            return false;
-        found.vendor_id = static_cast<std::uint16_t>(info.vendor);
-        found.product_id = static_cast<std::uint16_t>(info.product);
-        return true;
-    });
+                              hidraw_devinfo info{};
+                              if (::ioctl(fd, HIDIOCGRAWINFO, &info) < 0)
+                                  return false;
+                              found.vendor_id = static_cast<std::uint16_t>(info.vendor);
+                              found.product_id = static_cast<std::uint16_t>(info.product);
+                              return true;
+                          });
     if (!have_ids)
         return nullptr;
     if (!facts.usb_device_dir.empty())
@@ -73,23 +77,27 @@ const device_type::attributes_type* device_type::attributes() const {
     return &*attributes_record;
 }
 
-std::string device_type::usb_string(const char* attribute) const {
+std::string device_type::usb_string(const char* attribute) const
+{
     if (facts.usb_device_dir.empty())
         return {};
-    std::string text = read_small_file(facts.usb_device_dir + "/" + attribute, max_string).value_or("");
+    std::string text =
+        read_small_file(facts.usb_device_dir + "/" + attribute, max_string).value_or("");
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
 }
 
-std::string device_type::manufacturer() const {
+std::string device_type::manufacturer() const
+{
     if (manufacturer_cache.empty())
         manufacturer_cache = usb_string("manufacturer");
     return manufacturer_cache;
 }
 
 // Without a USB parent the HID name is the best product string there is.
-std::string device_type::product() const {
+std::string device_type::product() const
+{
     if (!product_cache.empty())
         return product_cache;
     product_cache = usb_string("product");
@@ -106,27 +114,32 @@ std::string device_type::product() const {
     return product_cache;
 }
 
-std::uint16_t device_type::vendor_id() const {
+std::uint16_t device_type::vendor_id() const
+{
     const attributes_type* a = attributes();
     return a ? a->vendor_id : 0;
 }
 
-std::uint16_t device_type::product_id() const {
+std::uint16_t device_type::product_id() const
+{
     const attributes_type* a = attributes();
     return a ? a->product_id : 0;
 }
 
-std::uint16_t device_type::version_number() const {
+std::uint16_t device_type::version_number() const
+{
     const attributes_type* a = attributes();
     return a ? a->version_number : 0;
 }
 
-std::uint16_t device_type::usage_page() const {
+std::uint16_t device_type::usage_page() const
+{
     const capabilities_type* c = capabilities();
     return c ? c->usage_page : 0;
 }
 
-std::uint16_t device_type::usage() const {
+std::uint16_t device_type::usage() const
+{
     const capabilities_type* c = capabilities();
     return c ? c->usage : 0;
 }

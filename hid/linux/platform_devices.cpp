@@ -3,7 +3,8 @@
 
 namespace HID {
 
-device_source& platform_devices() {
+device_source& platform_devices()
+{
     static linux::hidraw_source source;
     return source;
 }

@@ -13,7 +13,8 @@ namespace linux {
 namespace {
 
 template <class Number>
-std::optional<Number> parse_hex(const char* first, const char* last) {
+std::optional<Number> parse_hex(const char* first, const char* last)
+{
     Number value{};
     const auto [end, error] = std::from_chars(first, last, value, 16);
     if (error != std::errc{} || end != last || first == last)
@@ -21,20 +22,23 @@ std::optional<Number> parse_hex(const char* first, const char* last) {
     return value;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text)
+{
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.remove_suffix(1);
     return text;
 }
 
 // "bus:vendor:product", each hex; the kernel prints the ids with eight digits.
-bool parse_hid_id(std::string_view value, uevent_type& out) {
+bool parse_hid_id(std::string_view value, uevent_type& out)
+{
     const auto first = value.find(':');
     const auto second = value.find(':', first == value.npos ? first : first + 1);
     if (first == value.npos || second == value.npos)
         return false;
     const auto vendor = parse_hex<std::uint32_t>(value.data() + first + 1, value.data() + second);
-    const auto product = parse_hex<std::uint32_t>(value.data() + second + 1, value.data() + value.size());
+    const auto product =
+        parse_hex<std::uint32_t>(value.data() + second + 1, value.data() + value.size());
     if (!vendor || !product || *vendor > 0xFFFF || *product > 0xFFFF)
         return false;
     out.vendor_id = static_cast<std::uint16_t>(*vendor);
@@ -45,7 +49,8 @@ bool parse_hid_id(std::string_view value, uevent_type& out) {
 
 }  // namespace
 
-std::optional<std::string> read_small_file(const std::string& path, std::size_t limit) {
+std::optional<std::string> read_small_file(const std::string& path, std::size_t limit)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -69,7 +74,8 @@ std::optional<std::string> read_small_file(const std::string& path, std::size_t 
     return content;
 }
 
-uevent_type parse_uevent(const std::string& text) {
+uevent_type parse_uevent(const std::string& text)
+{
     uevent_type out;
     std::istringstream lines(text);
     std::string line;
@@ -83,7 +89,8 @@ uevent_type parse_uevent(const std::string& text) {
     return out;
 }
 
-std::optional<std::uint64_t> creation_sequence(const std::string& hid_device_name) {
+std::optional<std::uint64_t> creation_sequence(const std::string& hid_device_name)
+{
     const auto dot = hid_device_name.rfind('.');
     if (dot == std::string::npos)
         return std::nullopt;
@@ -91,7 +98,8 @@ std::optional<std::uint64_t> creation_sequence(const std::string& hid_device_nam
                                     hid_device_name.data() + hid_device_name.size());
 }
 
-std::optional<std::uint16_t> parse_hex16(const std::string& text) {
+std::optional<std::uint16_t> parse_hex16(const std::string& text)
+{
     const std::string_view digits = trimmed(text);
     return parse_hex<std::uint16_t>(digits.data(), digits.data() + digits.size());
 }

@@ -7,7 +7,8 @@ namespace sim {
 
 namespace {
 
-uhid_identity identity_of(const frame_description& description) {
+uhid_identity identity_of(const frame_description& description)
+{
     return {description.name, description.vendor_id, description.product_id,
             vendor_report_descriptor(description.usage_page)};
 }
@@ -18,15 +19,19 @@ uhid_frame::uhid_frame(std::shared_ptr<touch_frame> frame)
     : frame_(std::move(frame)),
       device(identity_of(frame_->description()),
              [target = frame_](const HID::bytes& report) { target->host_write(report); }),
-      pumping([this] { pump(); }) {}
+      pumping([this] { pump(); })
+{
+}
 
-uhid_frame::~uhid_frame() {
+uhid_frame::~uhid_frame()
+{
     stopping = true;
     pumping.join();
 }
 
 // Short waits, so that the destructor is never kept long.
-void uhid_frame::pump() {
+void uhid_frame::pump()
+{
     HID::bytes report;
     while (!stopping) {
         switch (frame_->host_read(report, std::chrono::milliseconds(50))) {

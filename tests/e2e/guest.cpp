@@ -6,7 +6,8 @@
 
 namespace e2e {
 
-echo_device::echo_device(std::string name) : name(std::move(name)) {
+echo_device::echo_device(std::string name) : name(std::move(name))
+{
     device = std::make_unique<sim::uhid_device>(
         sim::uhid_identity{this->name, test_vendor, test_product, sim::vendor_report_descriptor()},
         [this](const HID::bytes& report) {
@@ -16,12 +17,15 @@ echo_device::echo_device(std::string name) : name(std::move(name)) {
         });
 }
 
-std::string unique_name(const std::string& kind) {
+std::string unique_name(const std::string& kind)
+{
     static std::atomic<int> made{0};
     return kind + " " + std::to_string(++made);
 }
 
-std::unique_ptr<HID::device_type> await_device(const std::string& name, const HID::filter_type* filter) {
+std::unique_ptr<HID::device_type> await_device(const std::string& name,
+                                               const HID::filter_type* filter)
+{
     using namespace std::chrono_literals;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     do {

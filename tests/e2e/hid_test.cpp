@@ -17,7 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 
-HID::bytes numbered_report(std::size_t length) {
+HID::bytes numbered_report(std::size_t length)
+{
     HID::bytes report(length);
     for (std::size_t i = 0; i < length; ++i)
         report[i] = std::uint8_t(0xA0 + i);
@@ -25,7 +26,8 @@ HID::bytes numbered_report(std::size_t length) {
     return report;
 }
 
-std::vector<std::string> listed_names(const HID::filter_type& filter) {
+std::vector<std::string> listed_names(const HID::filter_type& filter)
+{
     std::vector<std::string> names;
     for (auto& listed : HID::enumerate(&filter))
         names.push_back(listed->product());
@@ -34,7 +36,8 @@ std::vector<std::string> listed_names(const HID::filter_type& filter) {
 
 class real_kernel : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         frame = std::make_unique<e2e::echo_device>(e2e::unique_name("frame"));
         device = e2e::await_device(frame->name);
         ASSERT_NE(device, nullptr) << "no hidraw node for " << frame->name;
@@ -45,10 +48,12 @@ protected:
 };
 
 // A mouse interface of the same vendor and product: only the usage page tells them apart.
-TEST_F(real_kernel, vendor_usage_page_filter_keeps_the_frame_and_drops_a_mouse) {
+TEST_F(real_kernel, vendor_usage_page_filter_keeps_the_frame_and_drops_a_mouse)
+{
     const std::string mouse_name = e2e::unique_name("mouse");
-    sim::uhid_device mouse({mouse_name, e2e::test_vendor, e2e::test_product, sim::boot_mouse_report_descriptor()},
-                           [](const HID::bytes&) {});
+    sim::uhid_device mouse(
+        {mouse_name, e2e::test_vendor, e2e::test_product, sim::boot_mouse_report_descriptor()},
+        [](const HID::bytes&) {});
     auto listed_mouse = e2e::await_device(mouse_name);
     ASSERT_NE(listed_mouse, nullptr);
     EXPECT_EQ(listed_mouse->usage_page(), 0x0001);
@@ -65,7 +70,8 @@ TEST_F(real_kernel, vendor_usage_page_filter_keeps_the_frame_and_drops_a_mouse) 
     EXPECT_EQ(listed_names(ids), (std::vector<std::string>{frame->name, mouse_name}));
 }
 
-TEST_F(real_kernel, identifies_the_frame_without_opening_it) {
+TEST_F(real_kernel, identifies_the_frame_without_opening_it)
+{
     EXPECT_EQ(device->vendor_id(), e2e::test_vendor);
     EXPECT_EQ(device->product_id(), e2e::test_product);
     EXPECT_EQ(device->usage_page(), 0xFF00);
@@ -75,7 +81,8 @@ TEST_F(real_kernel, identifies_the_frame_without_opening_it) {
 }
 
 // The report lengths show in what crosses the node: 64 bytes each way, id byte included.
-TEST_F(real_kernel, reports_cross_the_node_at_their_full_length) {
+TEST_F(real_kernel, reports_cross_the_node_at_their_full_length)
+{
     ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
     HID::bytes answer;
 
@@ -96,7 +103,8 @@ TEST_F(real_kernel, reports_cross_the_node_at_their_full_length) {
     EXPECT_TRUE(device->close());
 }
 
-TEST_F(real_kernel, close_from_another_thread_ends_a_waiting_read) {
+TEST_F(real_kernel, close_from_another_thread_ends_a_waiting_read)
+{
     frame->silent = true;
     ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
     ASSERT_TRUE(device->write(numbered_report(64)));
@@ -105,7 +113,8 @@ TEST_F(real_kernel, close_from_another_thread_ends_a_waiting_read) {
         bool got = device->read(report);
         return std::make_pair(got, report);
     });
-    ASSERT_EQ(reading.wait_for(500ms), std::future_status::timeout) << "read returned on a silent device";
+    ASSERT_EQ(reading.wait_for(500ms), std::future_status::timeout)
+        << "read returned on a silent device";
 
     const auto closed_at = clock_type::now();
     EXPECT_TRUE(device->close());
@@ -116,7 +125,8 @@ TEST_F(real_kernel, close_from_another_thread_ends_a_waiting_read) {
     EXPECT_TRUE(report.empty());
 }
 
-TEST_F(real_kernel, unplug_ends_a_waiting_read_and_fails_later_writes) {
+TEST_F(real_kernel, unplug_ends_a_waiting_read_and_fails_later_writes)
+{
     frame->silent = true;
     ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
     auto reading = std::async(std::launch::async, [&] {

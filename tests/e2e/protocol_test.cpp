@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "hid/filter.h"
+#include "protocol/controller.h"
 #include "sim/frame_description.h"
+#include "sim/linux/uhid_frame.h"
 #include "sim/presets.h"
 #include "sim/source.h"
-#include "sim/linux/uhid_frame.h"
 #include "tests/e2e/guest.h"
-#include "protocol/controller.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ using namespace std::chrono_literals;
 
 // A virtual frame made a HID device of the kernel, and the path of its hidraw node.
 struct frame_in_kernel {
-    explicit frame_in_kernel(sim::frame_description described) : description(std::move(described)) {
+    explicit frame_in_kernel(sim::frame_description described) : description(std::move(described))
+    {
         description.name = e2e::unique_name("frame");
         frame = std::make_shared<sim::touch_frame>(description);
         bridge = std::make_unique<sim::uhid_frame>(frame);
@@ -47,7 +48,8 @@ protected:
     const std::string& path = demo.path;
 };
 
-std::vector<std::string> listed_paths(std::uint16_t vendor_id, std::uint16_t product_id) {
+std::vector<std::string> listed_paths(std::uint16_t vendor_id, std::uint16_t product_id)
+{
     FilterList* filters = FilterListCreate();
     FilterListAdd(filters, vendor_id, product_id);
     PathList* paths = ChannelEnumerate(filters);
@@ -59,17 +61,20 @@ std::vector<std::string> listed_paths(std::uint16_t vendor_id, std::uint16_t pro
     return listed;
 }
 
-TEST_F(frame_behind_hidraw, enumeration_lists_the_frame_and_not_a_mouse_of_the_same_ids) {
+TEST_F(frame_behind_hidraw, enumeration_lists_the_frame_and_not_a_mouse_of_the_same_ids)
+{
     const std::string mouse_name = e2e::unique_name("mouse");
     sim::uhid_device mouse({mouse_name, description.vendor_id, description.product_id,
                             sim::boot_mouse_report_descriptor()},
                            [](const HID::bytes&) {});
     ASSERT_NE(e2e::await_device(mouse_name), nullptr);
-    EXPECT_EQ(listed_paths(description.vendor_id, description.product_id), std::vector<std::string>{path});
+    EXPECT_EQ(listed_paths(description.vendor_id, description.product_id),
+              std::vector<std::string>{path});
     EXPECT_TRUE(listed_paths(description.vendor_id, description.product_id + 1).empty());
 }
 
-TEST_F(frame_behind_hidraw, controller_reads_description_and_areas) {
+TEST_F(frame_behind_hidraw, controller_reads_description_and_areas)
+{
     Controller* controller = ControllerOpen(path.c_str());
     ASSERT_NE(controller, nullptr);
 
@@ -96,12 +101,14 @@ TEST_F(frame_behind_hidraw, controller_reads_description_and_areas) {
     std::uint8_t firmware[4] = {};
     ASSERT_EQ(ChannelReadArea(channel, 10, firmware, sizeof firmware), 4);
     EXPECT_EQ(std::vector<std::uint8_t>(firmware, firmware + 4),
-              std::vector<std::uint8_t>(description.firmware_version.begin(), description.firmware_version.end()));
+              std::vector<std::uint8_t>(description.firmware_version.begin(),
+                                        description.firmware_version.end()));
 
     ControllerClose(controller);
 }
 
-TEST_F(frame_behind_hidraw, unplug_fails_the_next_call_and_close_still_returns) {
+TEST_F(frame_behind_hidraw, unplug_fails_the_next_call_and_close_still_returns)
+{
     Controller* controller = ControllerOpen(path.c_str());
     ASSERT_NE(controller, nullptr);
     demo.frame->unplug();
@@ -111,14 +118,17 @@ TEST_F(frame_behind_hidraw, unplug_fails_the_next_call_and_close_still_returns) 
         return ControllerGetDeviceInfo(controller, &info);
     });
     // The request's own time-out is 4 s; an unplug must not need longer.
-    ASSERT_EQ(asking.wait_for(6s), std::future_status::ready) << "a call hangs on an unplugged frame";
+    ASSERT_EQ(asking.wait_for(6s), std::future_status::ready)
+        << "a call hangs on an unplugged frame";
     EXPECT_FALSE(asking.get());
     auto closing = std::async(std::launch::async, [&] { ControllerClose(controller); });
-    EXPECT_EQ(closing.wait_for(2s), std::future_status::ready) << "close hangs on an unplugged frame";
+    EXPECT_EQ(closing.wait_for(2s), std::future_status::ready)
+        << "close hangs on an unplugged frame";
 }
 
 // Waits for one scan frame; its payload, or nothing after 5 s.
-std::vector<std::uint8_t> read_scan_frame(Controller* controller) {
+std::vector<std::uint8_t> read_scan_frame(Controller* controller)
+{
     std::vector<std::uint8_t> payload(65536);
     auto reading = std::async(std::launch::async, [&] {
         return ControllerReadScanFrame(controller, payload.data(), std::uint32_t(payload.size()));
@@ -131,7 +141,8 @@ std::vector<std::uint8_t> read_scan_frame(Controller* controller) {
 }
 
 // The same frame read in-process, with no kernel between host and frame.
-std::vector<std::uint8_t> scan_frame_without_kernel(const sim::frame_description& description) {
+std::vector<std::uint8_t> scan_frame_without_kernel(const sim::frame_description& description)
+{
     sim::scoped_source virtual_devices;
     virtual_devices.get().add(description);
     Controller* controller = ControllerOpen(description.path.c_str());
@@ -144,7 +155,8 @@ std::vector<std::uint8_t> scan_frame_without_kernel(const sim::frame_description
 
 // Plain frames carry a mask byte per LED; the long one needs more than 15 fragments, which
 // the frame streams.
-TEST(frames_behind_hidraw, scan_frames_arrive_as_the_frame_sent_them) {
+TEST(frames_behind_hidraw, scan_frames_arrive_as_the_frame_sent_them)
+{
     sim::frame_description long_plain = sim::level43_frame();
     long_plain.x_count = 600;
     long_plain.y_count = 400;

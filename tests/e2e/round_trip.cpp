@@ -7,7 +7,8 @@
 
 #include "tests/e2e/guest.h"
 
-int main() {
+int main()
+{
     constexpr int rounds = 500;
     e2e::echo_device frame("frame round trip");
     auto device = e2e::await_device(frame.name);
@@ -24,10 +25,13 @@ int main() {
             std::printf("round trip: failed at %d\n", i);
             return 1;
         }
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(micros.begin(), micros.end());
-    std::printf("round trip of a 64-byte report (%d rounds, us): min %.0f median %.0f p99 %.0f max %.0f\n", rounds,
-                micros.front(), micros[rounds / 2], micros[rounds * 99 / 100], micros.back());
+    std::printf(
+        "round trip of a 64-byte report (%d rounds, us): min %.0f median %.0f p99 %.0f max %.0f\n",
+        rounds, micros.front(), micros[rounds / 2], micros[rounds * 99 / 100], micros.back());
     return 0;
 }

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "sim/linux/uhid_frame.h"
 #include "sim/presets.h"
 #include "sim/source.h"
-#include "sim/linux/uhid_frame.h"
 #include "tests/e2e/guest.h"
 #include "worker/worker.h"
 
@@ -21,7 +21,8 @@ using velmora::orvisto::worker;
 
 // The rates the worker publishes over its one-second windows, once the first full window
 // after the connection is over. Empty when it never counts a frame.
-std::vector<unsigned> published_rates(const worker& w) {
+std::vector<unsigned> published_rates(const worker& w)
+{
     const auto give_up = std::chrono::steady_clock::now() + 20s;
     while (w.frames_per_second() == 0) {
         if (std::chrono::steady_clock::now() > give_up)
@@ -36,24 +37,28 @@ std::vector<unsigned> published_rates(const worker& w) {
     return rates;
 }
 
-bool report(const char* what, const sim::frame_description& described, std::vector<unsigned> rates) {
+bool report(const char* what, const sim::frame_description& described, std::vector<unsigned> rates)
+{
     if (rates.empty()) {
         std::printf("worker rate %s, %s: no frames\n", what, described.name.c_str());
         return false;
     }
     std::sort(rates.begin(), rates.end());
-    std::printf("worker rate %s, %s (%u x %u LEDs): %u .. %u frames/s\n", what, described.name.c_str(),
-                described.x_count, described.y_count, rates.front(), rates.back());
+    std::printf("worker rate %s, %s (%u x %u LEDs): %u .. %u frames/s\n", what,
+                described.name.c_str(), described.x_count, described.y_count, rates.front(),
+                rates.back());
     return true;
 }
 
-bool through_kernel(sim::frame_description described) {
+bool through_kernel(sim::frame_description described)
+{
     sim::uhid_frame frame(std::make_shared<sim::touch_frame>(described));
     worker w({{e2e::test_vendor, e2e::test_product, "virtual frame"}});
     return report("through hidraw", described, published_rates(w));
 }
 
-bool in_process(sim::frame_description described) {
+bool in_process(sim::frame_description described)
+{
     sim::scoped_source virtual_devices;
     virtual_devices.get().add(described);
     worker w({{described.vendor_id, described.product_id, "virtual frame"}});
@@ -62,7 +67,8 @@ bool in_process(sim::frame_description described) {
 
 }  // namespace
 
-int main() {
+int main()
+{
     auto demo = sim::demo_frame();
     auto large = sim::large_frame();
     demo.frames_per_second = large.frames_per_second = 0;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_device.h"
 #include "device_paths.h"
+#include "fake_device.h"
 #include "hid/enumerate.h"
 
 namespace {
@@ -13,11 +13,13 @@ namespace {
 // Hands out a fresh set of fake devices on every call, counting the destroyed ones.
 class fake_source : public HID::device_source {
 public:
-    HID::device_list devices() override {
+    HID::device_list devices() override
+    {
         HID::device_list list;
         list.push_back(std::make_unique<fake_device>("mouse", 0x046D, 0xC077, 0x0001, &destroyed));
         list.push_back(std::make_unique<fake_device>("frame", 0x1209, 0x0001, 0xFF00, &destroyed));
-        list.push_back(std::make_unique<fake_device>("keyboard", 0x046D, 0xC31C, 0x0001, &destroyed));
+        list.push_back(
+            std::make_unique<fake_device>("keyboard", 0x046D, 0xC31C, 0x0001, &destroyed));
         list.push_back(std::make_unique<fake_device>("other", 0x1209, 0x0002, 0xFF00, &destroyed));
         return list;
     }
@@ -32,12 +34,14 @@ protected:
     fake_source source;
 };
 
-TEST_F(Enumerate, NullFilterKeepsEveryDeviceInSourceOrder) {
+TEST_F(Enumerate, NullFilterKeepsEveryDeviceInSourceOrder)
+{
     EXPECT_EQ(device_paths(HID::enumerate(nullptr)),
               (std::vector<std::string>{"mouse", "frame", "keyboard", "other"}));
 }
 
-TEST_F(Enumerate, KeepsPassingDevicesInOrderAndDestroysTheRestAtOnce) {
+TEST_F(Enumerate, KeepsPassingDevicesInOrderAndDestroysTheRestAtOnce)
+{
     HID::filter::And filter;
     filter.add(new HID::filter::usagePage(0xFF00));
     const HID::device_list kept = HID::enumerate(&filter);
@@ -45,7 +49,8 @@ TEST_F(Enumerate, KeepsPassingDevicesInOrderAndDestroysTheRestAtOnce) {
     EXPECT_EQ(device_paths(kept), (std::vector<std::string>{"frame", "other"}));
 }
 
-TEST_F(Enumerate, ComposedFilters) {
+TEST_F(Enumerate, ComposedFilters)
+{
     HID::filter::Or either;
     either.add(new HID::filter::productID(0xC31C));
     auto* frame = new HID::filter::And;

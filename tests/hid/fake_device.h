@@ -11,9 +11,15 @@ class fake_device : public HID::device_type {
 public:
     fake_device(std::string path, std::uint16_t vendor, std::uint16_t product, std::uint16_t page,
                 int* destroyed = nullptr)
-        : HID::device_type(std::move(path)), vendor(vendor), product_(product), page(page),
-          destroyed(destroyed) {}
-    ~fake_device() override {
+        : HID::device_type(std::move(path)),
+          vendor(vendor),
+          product_(product),
+          page(page),
+          destroyed(destroyed)
+    {
+    }
+    ~fake_device() override
+    {
         if (destroyed)
             ++*destroyed;
     }

@@ -14,8 +14,13 @@ const fake_device frame("frame", 0x1209, 0x0001, 0xFF00);
 class recording_filter : public HID::filter_type {
 public:
     recording_filter(bool result, std::string name, std::vector<std::string>& log)
-        : result(result), name(std::move(name)), log(log) {}
-    bool match(const HID::device_type&) const override {
+        : result(result),
+          name(std::move(name)),
+          log(log)
+    {
+    }
+    bool match(const HID::device_type&) const override
+    {
         log.push_back(name);
         return result;
     }
@@ -26,12 +31,14 @@ private:
     std::vector<std::string>& log;
 };
 
-TEST(Filters, EmptyAndPassesEverythingEmptyOrPassesNothing) {
+TEST(Filters, EmptyAndPassesEverythingEmptyOrPassesNothing)
+{
     EXPECT_TRUE(HID::filter::And().match(frame));
     EXPECT_FALSE(HID::filter::Or().match(frame));
 }
 
-TEST(Filters, IdsAndUsagePageCompareWidenedDeviceValues) {
+TEST(Filters, IdsAndUsagePageCompareWidenedDeviceValues)
+{
     struct {
         HID::filter_type* filter;
         bool expected;
@@ -48,7 +55,8 @@ TEST(Filters, IdsAndUsagePageCompareWidenedDeviceValues) {
     }
 }
 
-TEST(Filters, CompositesAskInInsertionOrderAndStopAtTheDecidingOne) {
+TEST(Filters, CompositesAskInInsertionOrderAndStopAtTheDecidingOne)
+{
     struct {
         bool is_and;
         std::vector<bool> results;
@@ -72,7 +80,8 @@ TEST(Filters, CompositesAskInInsertionOrderAndStopAtTheDecidingOne) {
     }
 }
 
-TEST(Filters, TheChannelFilterKeepsOnlyTheVendorPage) {
+TEST(Filters, TheChannelFilterKeepsOnlyTheVendorPage)
+{
     HID::filter::And channel;
     channel.add(new HID::filter::usagePage(0xFF00));
     EXPECT_TRUE(channel.match(frame));

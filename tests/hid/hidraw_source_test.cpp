@@ -12,15 +12,16 @@
 namespace {
 
 const std::vector<std::uint8_t> vendor_descriptor = {
-    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x04, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
-    0x75, 0x08, 0x95, 0x3F, 0x81, 0x02, 0x09, 0x01, 0x95, 0x3F, 0x91, 0x02, 0xC0};
+    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x04, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF,
+    0x00, 0x75, 0x08, 0x95, 0x3F, 0x81, 0x02, 0x09, 0x01, 0x95, 0x3F, 0x91, 0x02, 0xC0};
 const std::vector<std::uint8_t> mouse_descriptor = {
-    0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19, 0x01, 0x29,
-    0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01, 0x75, 0x05,
-    0x81, 0x03, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95,
-    0x02, 0x81, 0x06, 0xC0, 0xC0};
+    0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19,
+    0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
+    0x95, 0x01, 0x75, 0x05, 0x81, 0x03, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15,
+    0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0, 0xC0};
 
-std::string uevent(const std::string& id, const std::string& name) {
+std::string uevent(const std::string& id, const std::string& name)
+{
     return "DRIVER=hid-generic\nHID_ID=" + id + "\nHID_NAME=" + name +
            "\nHID_PHYS=\nHID_UNIQ=\nMODALIAS=hid:b0003g0001\n";
 }
@@ -29,7 +30,8 @@ std::string uevent(const std::string& id, const std::string& name) {
 // frame (0x0E), the other way round from the node numbers.
 class HidrawSource : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         tree.add_hidraw("hidraw0", "virtual/misc/uhid", "0003:1209:0001.000E",
                         uevent("0003:00001209:00000001", "virtual frame"), vendor_descriptor);
         tree.make_usb_device("pci0000:00/usb1/1-1", "Velmora", "IR Frame 55", "0203");
@@ -45,14 +47,16 @@ protected:
     sysfs_tree tree;
 };
 
-TEST_F(HidrawSource, ListsNodesInCreationOrderAndDropsUnreadableDescriptors) {
+TEST_F(HidrawSource, ListsNodesInCreationOrderAndDropsUnreadableDescriptors)
+{
     HID::linux::hidraw_source source(tree.sys(), tree.dev());
     EXPECT_EQ(device_paths(source.devices()),
               (std::vector<std::string>{tree.dev() + "/hidraw2", tree.dev() + "/hidraw1",
                                         tree.dev() + "/hidraw0"}));
 }
 
-TEST_F(HidrawSource, IdentifiesDevicesFromSysfsWithoutTheirNodes) {
+TEST_F(HidrawSource, IdentifiesDevicesFromSysfsWithoutTheirNodes)
+{
     const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
     ASSERT_EQ(list.size(), 3u);
     struct {
@@ -76,7 +80,8 @@ TEST_F(HidrawSource, IdentifiesDevicesFromSysfsWithoutTheirNodes) {
     }
 }
 
-TEST_F(HidrawSource, ANodeWithSeveralCollectionsIsListedOncePerCollection) {
+TEST_F(HidrawSource, ANodeWithSeveralCollectionsIsListedOncePerCollection)
+{
     std::vector<std::uint8_t> combined = mouse_descriptor;
     combined.insert(combined.end(), vendor_descriptor.begin(), vendor_descriptor.end());
     tree.add_hidraw("hidraw4", "virtual/misc/uhid", "0003:1209:0004.0010",
@@ -89,7 +94,8 @@ TEST_F(HidrawSource, ANodeWithSeveralCollectionsIsListedOncePerCollection) {
     EXPECT_EQ(list[4]->usage_page(), 0xFF00);
 }
 
-TEST_F(HidrawSource, WhatSysfsLacksComesFromTheNodeAndIsZeroWithoutIt) {
+TEST_F(HidrawSource, WhatSysfsLacksComesFromTheNodeAndIsZeroWithoutIt)
+{
     // No uevent and a malformed descriptor; the node does not exist.
     tree.add_hidraw("hidraw5", "virtual/misc/uhid", "0003:1209:0005.0011", "", {0xA1, 0x01});
     const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
@@ -101,7 +107,8 @@ TEST_F(HidrawSource, WhatSysfsLacksComesFromTheNodeAndIsZeroWithoutIt) {
     EXPECT_EQ(bare.product(), "");
 }
 
-TEST_F(HidrawSource, EnumerateFiltersTheInstalledSourceOnUsagePage) {
+TEST_F(HidrawSource, EnumerateFiltersTheInstalledSourceOnUsagePage)
+{
     HID::linux::hidraw_source source(tree.sys(), tree.dev());
     HID::use_device_source(&source);
     HID::filter::And vendor_page;
@@ -109,11 +116,13 @@ TEST_F(HidrawSource, EnumerateFiltersTheInstalledSourceOnUsagePage) {
     const HID::device_list kept = HID::enumerate(&vendor_page);
     const HID::device_list all = HID::enumerate(nullptr);
     HID::use_device_source(nullptr);
-    EXPECT_EQ(device_paths(kept), (std::vector<std::string>{tree.dev() + "/hidraw1", tree.dev() + "/hidraw0"}));
+    EXPECT_EQ(device_paths(kept),
+              (std::vector<std::string>{tree.dev() + "/hidraw1", tree.dev() + "/hidraw0"}));
     EXPECT_EQ(all.size(), 3u);
 }
 
-TEST(HidrawSourceMissing, NoHidrawClassGivesNoDevices) {
+TEST(HidrawSourceMissing, NoHidrawClassGivesNoDevices)
+{
     EXPECT_TRUE(HID::linux::hidraw_source("/nonexistent-sysfs", "/dev").devices().empty());
 }
 

@@ -23,14 +23,16 @@ constexpr auto hang_bound = 10s;  // far above the 100 ms slices and the 4 s wri
 
 class packet_pipe {
 public:
-    packet_pipe() {
+    packet_pipe()
+    {
         int fds[2];
         if (::pipe2(fds, O_DIRECT | O_CLOEXEC) != 0)
             throw std::runtime_error("pipe2 failed");
         read_end = fds[0];
         write_end = fds[1];
     }
-    ~packet_pipe() {
+    ~packet_pipe()
+    {
         close_read();
         close_write();
     }
@@ -42,14 +44,16 @@ public:
     int write_end = -1;
 
 private:
-    static void release(int& fd) {
+    static void release(int& fd)
+    {
         if (fd >= 0)
             ::close(fd);
         fd = -1;
     }
 };
 
-HID::linux::sysfs_facts frame_facts() {
+HID::linux::sysfs_facts frame_facts()
+{
     HID::linux::sysfs_facts facts;
     facts.ids_known = true;
     facts.vendor_id = 0x1209;
@@ -58,7 +62,8 @@ HID::linux::sysfs_facts frame_facts() {
     return facts;
 }
 
-HID::bytes report(std::uint8_t first, std::size_t size = 64) {
+HID::bytes report(std::uint8_t first, std::size_t size = 64)
+{
     HID::bytes r(size);
     for (std::size_t i = 0; i < size; ++i)
         r[i] = static_cast<std::uint8_t>(first + i);
@@ -66,7 +71,8 @@ HID::bytes report(std::uint8_t first, std::size_t size = 64) {
     return r;
 }
 
-int open_descriptors() {
+int open_descriptors()
+{
     int count = 0;
     if (DIR* dir = ::opendir("/proc/self/fd")) {
         while (::readdir(dir) != nullptr)
@@ -76,12 +82,14 @@ int open_descriptors() {
     return count;
 }
 
-bool readable(int fd) {
+bool readable(int fd)
+{
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
 }
 
-TEST(LinuxDevice, OpenAndCloseStates) {
+TEST(LinuxDevice, OpenAndCloseStates)
+{
     packet_pipe pipe;
     HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
     EXPECT_FALSE(device.close());
@@ -101,7 +109,8 @@ TEST(LinuxDevice, OpenAndCloseStates) {
     EXPECT_FALSE(missing.close());
 }
 
-TEST(LinuxDevice, ReadDeliversEachReportAsTheNodeGivesIt) {
+TEST(LinuxDevice, ReadDeliversEachReportAsTheNodeGivesIt)
+{
     packet_pipe pipe;
     HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
     ASSERT_TRUE(device.open(HID::device_type::access_read));
@@ -117,7 +126,8 @@ TEST(LinuxDevice, ReadDeliversEachReportAsTheNodeGivesIt) {
     EXPECT_EQ(got, short_one);
 }
 
-TEST(LinuxDevice, HangUpEndsReadAfterTheQueuedReports) {
+TEST(LinuxDevice, HangUpEndsReadAfterTheQueuedReports)
+{
     packet_pipe pipe;
     HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
     ASSERT_TRUE(device.open(HID::device_type::access_read));
@@ -138,7 +148,8 @@ TEST(LinuxDevice, HangUpEndsReadAfterTheQueuedReports) {
     EXPECT_TRUE(reading.get());
 }
 
-TEST(LinuxDevice, CloseFromAnotherThreadEndsAWaitingReadAndReleasesTheNode) {
+TEST(LinuxDevice, CloseFromAnotherThreadEndsAWaitingReadAndReleasesTheNode)
+{
     packet_pipe pipe;
     const int before = open_descriptors();
     HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
@@ -155,7 +166,8 @@ TEST(LinuxDevice, CloseFromAnotherThreadEndsAWaitingReadAndReleasesTheNode) {
     EXPECT_EQ(open_descriptors(), before);
 }
 
-TEST(LinuxDevice, WriteSendsTheWholeOutputReportZeroFilled) {
+TEST(LinuxDevice, WriteSendsTheWholeOutputReportZeroFilled)
+{
     packet_pipe pipe;
     HID::linux::device_type device(packet_pipe::path(pipe.write_end), frame_facts());
     ASSERT_TRUE(device.open(HID::device_type::access_write));
@@ -175,7 +187,8 @@ TEST(LinuxDevice, WriteSendsTheWholeOutputReportZeroFilled) {
     EXPECT_FALSE(readable(pipe.read_end));
 }
 
-TEST(LinuxDevice, WriteGivesUpOnANodeThatTakesNothing) {
+TEST(LinuxDevice, WriteGivesUpOnANodeThatTakesNothing)
+{
     packet_pipe pipe;
     ASSERT_GE(::fcntl(pipe.write_end, F_SETPIPE_SZ, 4096), 0);
     ASSERT_EQ(::fcntl(pipe.write_end, F_SETFL, O_NONBLOCK), 0);
@@ -196,7 +209,8 @@ TEST(LinuxDevice, WriteGivesUpOnANodeThatTakesNothing) {
     EXPECT_FALSE(writing.get());
 }
 
-TEST(LinuxDevice, WithoutCapabilitiesNothingIsReadOrWritten) {
+TEST(LinuxDevice, WithoutCapabilitiesNothingIsReadOrWritten)
+{
     packet_pipe pipe;
     HID::linux::sysfs_facts facts = frame_facts();
     facts.capabilities = HID::capabilities_type{};
@@ -209,7 +223,8 @@ TEST(LinuxDevice, WithoutCapabilitiesNothingIsReadOrWritten) {
     EXPECT_FALSE(device.write(report(5)));
 }
 
-TEST(LinuxDevice, QueriesThatNeedTheNodeGiveZeroWhenItCannotBeOpened) {
+TEST(LinuxDevice, QueriesThatNeedTheNodeGiveZeroWhenItCannotBeOpened)
+{
     const std::string long_path = "/nonexistent/" + std::string(300, 'x');
     HID::linux::device_type device(long_path);
     EXPECT_EQ(device.path(), long_path);
@@ -222,7 +237,8 @@ TEST(LinuxDevice, QueriesThatNeedTheNodeGiveZeroWhenItCannotBeOpened) {
     EXPECT_TRUE(device.elements().empty());
 }
 
-TEST(LinuxDevice, ReportCallsNeedAnOpenHidrawNode) {
+TEST(LinuxDevice, ReportCallsNeedAnOpenHidrawNode)
+{
     packet_pipe pipe;
     HID::linux::sysfs_facts facts = frame_facts();
     facts.capabilities->feature_report_length = 8;

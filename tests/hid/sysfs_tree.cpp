@@ -7,7 +7,8 @@
 
 namespace fs = std::filesystem;
 
-sysfs_tree::sysfs_tree() {
+sysfs_tree::sysfs_tree()
+{
     std::string pattern = (fs::temp_directory_path() / "hid-sysfs-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
@@ -16,18 +17,21 @@ sysfs_tree::sysfs_tree() {
     fs::create_directories(root / "dev");
 }
 
-sysfs_tree::~sysfs_tree() {
+sysfs_tree::~sysfs_tree()
+{
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }
 
-void sysfs_tree::write_file(const fs::path& path, const std::string& content) {
+void sysfs_tree::write_file(const fs::path& path, const std::string& content)
+{
     std::ofstream(path, std::ios::binary) << content;
 }
 
 fs::path sysfs_tree::add_hidraw(const std::string& node, const std::string& parent,
                                 const std::string& hid_name, const std::string& uevent,
-                                const std::vector<std::uint8_t>& descriptor) {
+                                const std::vector<std::uint8_t>& descriptor)
+{
     const fs::path device = root / "sys" / "devices" / parent / hid_name;
     fs::create_directories(device / "hidraw" / node);
     if (!uevent.empty())
@@ -36,13 +40,16 @@ fs::path sysfs_tree::add_hidraw(const std::string& node, const std::string& pare
         write_file(device / "report_descriptor", std::string(descriptor.begin(), descriptor.end()));
     // As in the kernel's tree: the class entry is a link into the device's folder.
     const fs::path entry = root / "sys" / "class" / "hidraw" / node;
-    fs::create_directory_symlink(fs::relative(device / "hidraw" / node, entry.parent_path()), entry);
-    fs::create_directory_symlink(fs::path("../../..") / hid_name, device / "hidraw" / node / "device");
+    fs::create_directory_symlink(fs::relative(device / "hidraw" / node, entry.parent_path()),
+                                 entry);
+    fs::create_directory_symlink(fs::path("../../..") / hid_name,
+                                 device / "hidraw" / node / "device");
     return device;
 }
 
 void sysfs_tree::make_usb_device(const std::string& parent, const std::string& manufacturer,
-                                 const std::string& product, const std::string& bcd_device) {
+                                 const std::string& product, const std::string& bcd_device)
+{
     const fs::path dir = root / "sys" / "devices" / parent;
     fs::create_directories(dir);
     write_file(dir / "manufacturer", manufacturer + "\n");

@@ -3,10 +3,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/protocol/fake_device.h"
-#include "tests/protocol/sim_fixture.h"
 #include "protocol/channel.h"
 #include "protocol/records.h"
+#include "tests/protocol/fake_device.h"
+#include "tests/protocol/sim_fixture.h"
 
 namespace zundrel::vendor::test {
 namespace {
@@ -74,7 +74,8 @@ TEST(Channel, NullChannelsGiveTheFailureValues)
 class OpenChannel : public ::testing::Test {
 protected:
     explicit OpenChannel(sim::frame_description description = SmallFrame())
-        : sim(std::move(description)), channel(ChannelOpen(sim.Path()))
+        : sim(std::move(description)),
+          channel(ChannelOpen(sim.Path()))
     {
     }
     void SetUp() override { ASSERT_NE(channel, nullptr); }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "tests/protocol/sim_fixture.h"
 #include "protocol/controller.h"
+#include "tests/protocol/sim_fixture.h"
 
 namespace zundrel::vendor::test {
 namespace {

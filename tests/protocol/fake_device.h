@@ -5,9 +5,9 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
-#include <deque>
 #include <vector>
 
 #include "hid/device.h"

@@ -2,12 +2,12 @@
 
 #include <thread>
 
-#include "sim/device.h"
-#include "tests/protocol/fake_device.h"
-#include "tests/protocol/sim_fixture.h"
 #include "protocol/hid_transit.h"
 #include "protocol/requester.h"
 #include "protocol/transceiver.h"
+#include "sim/device.h"
+#include "tests/protocol/fake_device.h"
+#include "tests/protocol/sim_fixture.h"
 
 namespace zundrel::vendor::test {
 namespace {

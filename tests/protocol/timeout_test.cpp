@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/protocol/sim_fixture.h"
 #include "protocol/controller.h"
+#include "tests/protocol/sim_fixture.h"
 
 namespace zundrel::vendor::test {
 namespace {

@@ -3,9 +3,9 @@
 #include <future>
 #include <thread>
 
-#include "tests/protocol/fake_device.h"
 #include "protocol/hid_transit.h"
 #include "protocol/transceiver.h"
+#include "tests/protocol/fake_device.h"
 
 namespace zundrel::vendor::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <numeric>
 
-#include "tests/protocol/fake_device.h"
 #include "protocol/hid_transit.h"
+#include "tests/protocol/fake_device.h"
 
 namespace zundrel::vendor::test {
 namespace {
@@ -40,7 +40,8 @@ TEST_P(Framing, SplitsThePayloadInto59BytePartsWithOneChecksum)
 
     const auto written = device.Written();
     ASSERT_EQ(written.size(), GetParam().byte2.size());
-    const auto checksum = static_cast<std::uint8_t>(std::accumulate(payload.begin(), payload.end(), 0u));
+    const auto checksum =
+        static_cast<std::uint8_t>(std::accumulate(payload.begin(), payload.end(), 0u));
     for (std::size_t i = 0; i < written.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(written[i].size(), 64u);
@@ -49,7 +50,8 @@ TEST_P(Framing, SplitsThePayloadInto59BytePartsWithOneChecksum)
         EXPECT_EQ(written[i][2], GetParam().byte2[i]);
         EXPECT_EQ(written[i][3], 0);
         EXPECT_EQ(written[i][4], checksum);
-        EXPECT_EQ(std::vector<std::uint8_t>(written[i].begin() + 5, written[i].end()), Part(payload, i));
+        EXPECT_EQ(std::vector<std::uint8_t>(written[i].begin() + 5, written[i].end()),
+                  Part(payload, i));
     }
 }
 
@@ -105,8 +107,8 @@ TEST(TransitReceive, FragmentsWhoseIndexIsNotBelowTheirCountAreIgnored)
 
 TEST(TransitReceive, AStalePartialMessageAndTheFragmentThatBreaksItAreBothLost)
 {
-    const auto received = ReceiveAll({Report(10, 0x03, {1}), Report(16, 0x01, {2}),
-                                      Report(18, 0x01, {3})});
+    const auto received =
+        ReceiveAll({Report(10, 0x03, {1}), Report(16, 0x01, {2}), Report(18, 0x01, {3})});
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].command, 18);
 }
@@ -119,8 +121,9 @@ std::vector<HID::bytes> Stream(std::size_t count, std::uint8_t command = 10)
     for (std::size_t position = 0; position < count; ++position) {
         const auto index = static_cast<std::uint8_t>(position % 14);
         const bool last = position + 1 == count;
-        reports.push_back(Report(command, static_cast<std::uint8_t>(index << 4 | (last ? index + 1 : 15)),
-                                 std::vector<std::uint8_t>(59, static_cast<std::uint8_t>(position))));
+        reports.push_back(
+            Report(command, static_cast<std::uint8_t>(index << 4 | (last ? index + 1 : 15)),
+                   std::vector<std::uint8_t>(59, static_cast<std::uint8_t>(position))));
     }
     return reports;
 }

@@ -12,7 +12,8 @@ namespace {
 
 using namespace simtest;
 
-std::shared_ptr<sim::touch_frame> quiet_frame() {
+std::shared_ptr<sim::touch_frame> quiet_frame()
+{
     auto d = sim::demo_frame();
     d.frames_per_second = 0;
     auto frame = std::make_shared<sim::touch_frame>(d);
@@ -21,14 +22,16 @@ std::shared_ptr<sim::touch_frame> quiet_frame() {
 }
 
 // Reads on another thread; the result is there once the read has ended.
-std::future<bool> read_in_background(sim::device& device) {
+std::future<bool> read_in_background(sim::device& device)
+{
     return std::async(std::launch::async, [&device] {
         HID::bytes r;
         return device.read(r);
     });
 }
 
-TEST(sim_device, identifies_itself_from_the_description) {
+TEST(sim_device, identifies_itself_from_the_description)
+{
     auto frame = std::make_shared<sim::touch_frame>(sim::demo_frame());
     sim::device device(frame);
     EXPECT_EQ(device.path(), "sim:demo");
@@ -39,7 +42,8 @@ TEST(sim_device, identifies_itself_from_the_description) {
     EXPECT_EQ(device.vendor_id(), 0) << "a query that cannot reach the device gives 0";
 }
 
-TEST(sim_device, carries_requests_and_replies_while_open) {
+TEST(sim_device, carries_requests_and_replies_while_open)
+{
     auto frame = quiet_frame();
     sim::device device(frame);
     HID::bytes r;
@@ -59,7 +63,8 @@ TEST(sim_device, carries_requests_and_replies_while_open) {
     EXPECT_TRUE(device.close());
 }
 
-TEST(sim_device, close_from_another_thread_ends_a_waiting_read) {
+TEST(sim_device, close_from_another_thread_ends_a_waiting_read)
+{
     auto frame = quiet_frame();
     sim::device device(frame);
     ASSERT_TRUE(device.open(3));
@@ -70,7 +75,8 @@ TEST(sim_device, close_from_another_thread_ends_a_waiting_read) {
     EXPECT_FALSE(read.get());
 }
 
-TEST(sim_device, unplug_ends_a_waiting_read_and_later_writes) {
+TEST(sim_device, unplug_ends_a_waiting_read_and_later_writes)
+{
     auto frame = quiet_frame();
     sim::device device(frame);
     ASSERT_TRUE(device.open(3));
@@ -83,7 +89,8 @@ TEST(sim_device, unplug_ends_a_waiting_read_and_later_writes) {
     EXPECT_FALSE(again.open(3));
 }
 
-TEST(sim_device, requests_from_one_thread_meet_a_reader_on_another) {
+TEST(sim_device, requests_from_one_thread_meet_a_reader_on_another)
+{
     auto frame = std::make_shared<sim::touch_frame>(sim::demo_frame());
     frame->fault().reply_delay = std::chrono::milliseconds(1);
     sim::device device(frame);
@@ -92,7 +99,8 @@ TEST(sim_device, requests_from_one_thread_meet_a_reader_on_another) {
     std::thread writer([&] {
         for (int i = 0; i < requests; ++i) {
             device.write(request(16));
-            if (i == requests / 2) frame->fault().event_flood = true;
+            if (i == requests / 2)
+                frame->fault().event_flood = true;
         }
     });
     int replies = 0;
@@ -106,7 +114,8 @@ TEST(sim_device, requests_from_one_thread_meet_a_reader_on_another) {
     EXPECT_EQ(frame->received().size(), requests + 0u);
 }
 
-TEST(sim_source, lists_frames_and_other_devices_in_order) {
+TEST(sim_source, lists_frames_and_other_devices_in_order)
+{
     sim::source source;
     auto first = source.add(sim::demo_frame());
     source.add_other(0x046D, 0xC077, 0x0001, "mouse");
@@ -129,11 +138,13 @@ TEST(sim_source, lists_frames_and_other_devices_in_order) {
     EXPECT_EQ(devices[0]->path(), "mouse");
 }
 
-TEST(sim_scoped_source, stands_in_for_the_platform_while_it_lives) {
+TEST(sim_scoped_source, stands_in_for_the_platform_while_it_lives)
+{
     const auto sim_paths = [] {
         std::vector<std::string> paths;
         for (const auto& device : HID::enumerate(nullptr))
-            if (device->path().rfind("sim:", 0) == 0) paths.push_back(device->path());
+            if (device->path().rfind("sim:", 0) == 0)
+                paths.push_back(device->path());
         return paths;
     };
     {

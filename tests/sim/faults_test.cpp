@@ -12,14 +12,16 @@ using namespace simtest;
 struct faulty_frame : ::testing::Test {
     sim::touch_frame frame{sim::demo_frame()};
     sim::faults& fault = frame.fault();
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(frame.host_write(request(58)));
         while (next_message(frame, 50ms)) {
         }
     }
 };
 
-TEST_F(faulty_frame, silence_answers_nothing_and_drops_what_came_meanwhile) {
+TEST_F(faulty_frame, silence_answers_nothing_and_drops_what_came_meanwhile)
+{
     fault.silent = true;
     ASSERT_TRUE(frame.host_write(request(32, {4, 0, 0, 0})));
     HID::bytes r;
@@ -32,7 +34,8 @@ TEST_F(faulty_frame, silence_answers_nothing_and_drops_what_came_meanwhile) {
     EXPECT_EQ(frame.received().size(), 3u);
 }
 
-TEST_F(faulty_frame, unplug_ends_reads_and_writes) {
+TEST_F(faulty_frame, unplug_ends_reads_and_writes)
+{
     frame.unplug();
     HID::bytes r;
     EXPECT_TRUE(frame.unplugged());
@@ -40,7 +43,8 @@ TEST_F(faulty_frame, unplug_ends_reads_and_writes) {
     EXPECT_FALSE(frame.host_write(request(16)));
 }
 
-TEST_F(faulty_frame, unplugs_when_a_chosen_command_arrives) {
+TEST_F(faulty_frame, unplugs_when_a_chosen_command_arrives)
+{
     fault.unplug_at_command = 64;
     EXPECT_TRUE(call(frame, 16));
     EXPECT_TRUE(frame.host_write(request(64, area_request(2, 0, 53))));
@@ -50,22 +54,26 @@ TEST_F(faulty_frame, unplugs_when_a_chosen_command_arrives) {
     EXPECT_EQ(frame.received().back().command, 64);
 }
 
-TEST_F(faulty_frame, unplugs_after_a_number_of_reports) {
-    fault.unplug_after_reports = 3;  // the drained SetUp delivered none
+TEST_F(faulty_frame, unplugs_after_a_number_of_reports)
+{
+    fault.unplug_after_reports = 3;              // the drained SetUp delivered none
     ASSERT_TRUE(frame.host_write(request(68)));  // 560 bytes: ten fragments
     HID::bytes r;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame.host_read(r, 1000ms), sim::read_result::report);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame.host_read(r, 1000ms), sim::read_result::report);
     EXPECT_EQ(frame.host_read(r, 1000ms), sim::read_result::gone);
 }
 
-TEST_F(faulty_frame, delays_replies) {
+TEST_F(faulty_frame, delays_replies)
+{
     fault.reply_delay = std::chrono::milliseconds(300);
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(call(frame, 16));
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 300ms);
 }
 
-TEST_F(faulty_frame, short_replies_lose_their_tail) {
+TEST_F(faulty_frame, short_replies_lose_their_tail)
+{
     const auto full = call(frame, 16);
     ASSERT_TRUE(full);
     fault.short_reply.add(16);
@@ -95,7 +103,8 @@ TEST_F(faulty_frame, short_replies_lose_their_tail) {
     EXPECT_EQ(byte_list(scan->payload.begin() + 3, scan->payload.end()), byte_list(56, 0));
 }
 
-TEST_F(faulty_frame, answers_with_a_wrong_command) {
+TEST_F(faulty_frame, answers_with_a_wrong_command)
+{
     fault.wrong_command = 17;
     ASSERT_TRUE(frame.host_write(request(16)));
     const auto reply = next_message(frame);
@@ -104,7 +113,8 @@ TEST_F(faulty_frame, answers_with_a_wrong_command) {
     EXPECT_EQ(reply->payload[1], 60) << "the right record under the wrong code";
 }
 
-TEST_F(faulty_frame, precedes_each_message_with_a_fragment_of_no_message) {
+TEST_F(faulty_frame, precedes_each_message_with_a_fragment_of_no_message)
+{
     fault.malformed_fragments = true;
     ASSERT_TRUE(frame.host_write(request(68)));
     ASSERT_TRUE(frame.host_write(request(16)));
@@ -122,7 +132,8 @@ TEST_F(faulty_frame, precedes_each_message_with_a_fragment_of_no_message) {
     EXPECT_TRUE(next_message_of(frame, 10));
 }
 
-TEST_F(faulty_frame, a_stale_partial_message_costs_the_message_after_it) {
+TEST_F(faulty_frame, a_stale_partial_message_costs_the_message_after_it)
+{
     fault.stale_partials = 1;
     ASSERT_TRUE(frame.host_write(request(16)));
     ASSERT_TRUE(frame.host_write(request(16)));
@@ -131,7 +142,8 @@ TEST_F(faulty_frame, a_stale_partial_message_costs_the_message_after_it) {
     EXPECT_EQ(fault.stale_partials, 0u);
 }
 
-TEST_F(faulty_frame, floods_events_between_replies) {
+TEST_F(faulty_frame, floods_events_between_replies)
+{
     fault.event_flood = true;
     for (int i = 0; i < 20; ++i) {
         const auto m = next_message(frame, 100ms);
@@ -141,7 +153,8 @@ TEST_F(faulty_frame, floods_events_between_replies) {
     EXPECT_TRUE(call(frame, 16));
 }
 
-TEST_F(faulty_frame, area_replies_announce_too_little_or_too_much) {
+TEST_F(faulty_frame, area_replies_announce_too_little_or_too_much)
+{
     const byte_list area2 = read_area(frame, 2, 128);
     ASSERT_EQ(area2.size(), 128u);
 

@@ -7,7 +7,8 @@ namespace {
 
 using namespace simtest;
 
-sim::frame_description described() {
+sim::frame_description described()
+{
     sim::frame_description d;
     d.protocol_level = 60;
     d.id_word_1 = 0x11223344;
@@ -34,23 +35,25 @@ sim::frame_description described() {
 // A frame that streams nothing, so that every message read is a reply.
 struct quiet_frame : ::testing::Test {
     sim::touch_frame frame{described()};
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(frame.host_write(request(58)));
         ASSERT_FALSE(frame.scanning());
     }
 };
 
-TEST_F(quiet_frame, describes_itself_in_the_38_byte_record_of_command_16) {
+TEST_F(quiet_frame, describes_itself_in_the_38_byte_record_of_command_16)
+{
     const auto reply = call(frame, 16);
     ASSERT_TRUE(reply);
     const byte_list expected = {
-        0x00, 60,                                  // unused, protocol level
+        0x00, 60,                                        // unused, protocol level
         0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55,  // id words
-        0x00,                                      // unused
-        0x04, 0x03, 0x02, 0x01, 32, 0, 0, 0,       // x_count, y_count
-        7, 0, 0, 0, 5, 0, 0, 0,                    // fan sizes
-        0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0,        // first steps, sign-extended
-        65, 0, 0};                                 // diagonal, unused
+        0x00,                                            // unused
+        0x04, 0x03, 0x02, 0x01, 32,   0,    0,    0,     // x_count, y_count
+        7,    0,    0,    0,    5,    0,    0,    0,     // fan sizes
+        0xFF, 0xFF, 0xFF, 0xFF, 2,    0,    0,    0,     // first steps, sign-extended
+        65,   0,    0};                                  // diagonal, unused
     ASSERT_EQ(reply->payload.size(), 59u);
     EXPECT_EQ(byte_list(reply->payload.begin(), reply->payload.begin() + 38), expected);
     EXPECT_EQ(byte_list(reply->payload.begin() + 38, reply->payload.end()), byte_list(21, 0));
@@ -60,7 +63,8 @@ TEST_F(quiet_frame, describes_itself_in_the_38_byte_record_of_command_16) {
     EXPECT_TRUE(reply->checksum_ok);
 }
 
-TEST_F(quiet_frame, answers_config_and_scan_mode_and_ignores_what_it_does_not_know) {
+TEST_F(quiet_frame, answers_config_and_scan_mode_and_ignores_what_it_does_not_know)
+{
     const auto config = call(frame, 18);
     ASSERT_TRUE(config);
     EXPECT_EQ(config->fragments.size(), 1u);
@@ -93,19 +97,25 @@ TEST_F(quiet_frame, answers_config_and_scan_mode_and_ignores_what_it_does_not_kn
     EXPECT_FALSE(received[7].well_formed);
 }
 
-TEST_F(quiet_frame, reads_the_geometry_area_in_chunks) {
+TEST_F(quiet_frame, reads_the_geometry_area_in_chunks)
+{
     byte_list area2(128, 0);
-    const byte_list head = {2, 3, 1, 4, 0x04, 0x03, 0x02, 0x01, 32, 0, 0, 0, 7, 5,
-                            0xFF, 1, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            2, 0xFE};
+    const byte_list head = {2,    3, 1, 4, 0x04, 0x03, 0x02, 0x01, 32, 0, 0, 0, 7, 5, 0xFF, 1,
+                            0xFF, 0, 0, 0, 0,    0,    0,    0,    0,  0, 0, 0, 0, 0, 2,    0xFE};
     std::copy(head.begin(), head.end(), area2.begin());
     EXPECT_EQ(read_area(frame, 2, 128), area2);
 
     struct chunk {
         std::uint16_t area, offset, length, delivered;
     };
-    for (const chunk c : {chunk{2, 53, 53, 53}, {2, 106, 22, 22}, {2, 120, 53, 8}, {2, 128, 10, 0},
-                          {2, 0, 60, 53}, {2, 0, 0, 0}, {99, 0, 10, 0}, {4, 300, 53, 37}}) {
+    for (const chunk c : {chunk{2, 53, 53, 53},
+                          {2, 106, 22, 22},
+                          {2, 120, 53, 8},
+                          {2, 128, 10, 0},
+                          {2, 0, 60, 53},
+                          {2, 0, 0, 0},
+                          {99, 0, 10, 0},
+                          {4, 300, 53, 37}}) {
         const auto reply = call(frame, 64, area_request(c.area, c.offset, c.length));
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->payload[4] | reply->payload[5] << 8, c.delivered)
@@ -119,7 +129,8 @@ TEST_F(quiet_frame, reads_the_geometry_area_in_chunks) {
     }
 }
 
-TEST_F(quiet_frame, keeps_names_shields_layout_and_firmware_in_their_areas) {
+TEST_F(quiet_frame, keeps_names_shields_layout_and_firmware_in_their_areas)
+{
     const byte_list name = read_area(frame, 1, 41);
     ASSERT_EQ(name.size(), 41u);
     EXPECT_EQ(std::string(name.begin(), name.begin() + 10), "frame name");
@@ -140,7 +151,8 @@ TEST_F(quiet_frame, keeps_names_shields_layout_and_firmware_in_their_areas) {
     EXPECT_EQ(read_area(frame, 10, 40).size(), 4u);  // a short chunk ends the area
 }
 
-TEST(touch_frame, cuts_a_long_name_to_leave_it_terminated) {
+TEST(touch_frame, cuts_a_long_name_to_leave_it_terminated)
+{
     auto d = described();
     d.name = std::string(60, 'n');
     sim::touch_frame frame(d);

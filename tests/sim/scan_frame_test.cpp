@@ -10,7 +10,8 @@ using namespace simtest;
 
 // Six LEDs on the Y axis (0..5) and four on the X axis (6..9), fans of seven lines.
 sim::frame_description small_frame(std::uint8_t level, std::array<std::uint8_t, 4> config,
-                                   std::array<std::int8_t, 16> steps) {
+                                   std::array<std::int8_t, 16> steps)
+{
     sim::frame_description d;
     d.protocol_level = level;
     d.config_version = config;
@@ -28,19 +29,23 @@ const byte_list healthy_masks = {0x27, 0x2F, 0x3F, 0x5F, 0x5B, 0x59, 0x27, 0x0F,
 // Sender 2 dead, receiver 4 dead, the line from 0 to 1 blocked.
 const byte_list damaged_masks = {0x25, 0x0F, 0x00, 0x5D, 0x5A, 0x51, 0x27, 0x0F, 0x1B, 0x59};
 
-void damage(sim::frame_description& d) {
+void damage(sim::frame_description& d)
+{
     d.dead_senders = {2};
     d.dead_receivers = {4};
     d.blocked_lines = {{0, 1}};
 }
 
 // The masks of the next scan frame, decoded as the frame's level and version require.
-byte_list masks_of_next_frame(sim::touch_frame& frame, bool run_length) {
+byte_list masks_of_next_frame(sim::touch_frame& frame, bool run_length)
+{
     const auto m = next_message_of(frame, 10);
-    if (!m) return {};
+    if (!m)
+        return {};
     EXPECT_TRUE(m->checksum_ok);
     const std::size_t leds = frame.description().x_count + frame.description().y_count;
-    if (!run_length) return byte_list(m->payload.begin(), m->payload.begin() + leds);
+    if (!run_length)
+        return byte_list(m->payload.begin(), m->payload.begin() + leds);
     bool ended = false;
     byte_list out = decode_run_length(m->payload, leds, ended);
     EXPECT_TRUE(ended);
@@ -54,18 +59,18 @@ struct coding {
     bool run_length;
 };
 
-TEST(scan_frame, lights_the_lines_of_working_pairs_in_every_coding) {
+TEST(scan_frame, lights_the_lines_of_working_pairs_in_every_coding)
+{
     const std::array<std::int8_t, 16> symmetric{1};
     const std::array<std::int8_t, 16> stepped{-1, 1, -1, 1, -1, 1};  // the same fan, stepped
-    for (const coding c : {coding{43, {1, 0, 0, 0}, symmetric, false},
-                           coding{43, {2, 3, 0, 0}, stepped, false},  // below 44 always plain
-                           coding{44, {1, 0, 0, 0}, symmetric, true},  // 44 works as 2.0.2.0
-                           coding{50, {1, 9, 0, 0}, symmetric, false},
-                           coding{50, {2, 0, 0, 0}, symmetric, true},
-                           coding{60, {2, 2, 9, 9}, symmetric, true},
-                           coding{60, {2, 3, 0, 0}, stepped, true}}) {
-        SCOPED_TRACE(testing::Message() << "level " << int(c.level) << " config " << int(c.config[0])
-                                        << "." << int(c.config[1]));
+    for (const coding c :
+         {coding{43, {1, 0, 0, 0}, symmetric, false},
+          coding{43, {2, 3, 0, 0}, stepped, false},   // below 44 always plain
+          coding{44, {1, 0, 0, 0}, symmetric, true},  // 44 works as 2.0.2.0
+          coding{50, {1, 9, 0, 0}, symmetric, false}, coding{50, {2, 0, 0, 0}, symmetric, true},
+          coding{60, {2, 2, 9, 9}, symmetric, true}, coding{60, {2, 3, 0, 0}, stepped, true}}) {
+        SCOPED_TRACE(testing::Message() << "level " << int(c.level) << " config "
+                                        << int(c.config[0]) << "." << int(c.config[1]));
         auto d = small_frame(c.level, c.config, c.steps);
         sim::touch_frame healthy(d);
         EXPECT_EQ(masks_of_next_frame(healthy, c.run_length), healthy_masks);
@@ -75,7 +80,8 @@ TEST(scan_frame, lights_the_lines_of_working_pairs_in_every_coding) {
     }
 }
 
-TEST(scan_frame, spaces_fans_by_the_rule_of_the_config_version) {
+TEST(scan_frame, spaces_fans_by_the_rule_of_the_config_version)
+{
     struct geometry {
         std::uint8_t fan;
         std::array<std::uint8_t, 4> config;
@@ -101,7 +107,8 @@ TEST(scan_frame, spaces_fans_by_the_rule_of_the_config_version) {
     }
 }
 
-TEST(scan_frame, run_length_code_never_forms_an_early_end_mark) {
+TEST(scan_frame, run_length_code_never_forms_an_early_end_mark)
+{
     // 294 LEDs in a row with all seven lines lit: runs of 0x7F must stay short of FF FF.
     auto d = small_frame(60, {2, 0, 0, 0}, {1});
     d.y_count = 300;
@@ -113,7 +120,8 @@ TEST(scan_frame, run_length_code_never_forms_an_early_end_mark) {
     EXPECT_EQ(masks_of_next_frame(frame, true), expected);
 }
 
-TEST(scan_frame, streams_long_messages_with_count_15_and_indexes_modulo_14) {
+TEST(scan_frame, streams_long_messages_with_count_15_and_indexes_modulo_14)
+{
     struct length_case {
         std::uint32_t leds;  // reference levels: 7 bytes per LED
         std::size_t fragments;
@@ -130,14 +138,16 @@ TEST(scan_frame, streams_long_messages_with_count_15_and_indexes_modulo_14) {
         ASSERT_EQ(reply->fragments.size(), c.fragments);
         EXPECT_TRUE(reply->checksum_ok);
         for (std::size_t i = 0; i + 1 < c.fragments; ++i) {
-            const std::uint8_t expected = c.fragments > 14 ? (i % 14) << 4 | 15 : i << 4 | c.fragments;
+            const std::uint8_t expected =
+                c.fragments > 14 ? (i % 14) << 4 | 15 : i << 4 | c.fragments;
             EXPECT_EQ(reply->fragments[i][2], expected) << i;
         }
         EXPECT_EQ(reply->fragments.back()[2], c.last);
     }
 }
 
-TEST(scan_frame, reference_levels_follow_the_lit_lines) {
+TEST(scan_frame, reference_levels_follow_the_lit_lines)
+{
     auto d = small_frame(60, {2, 3, 0, 0}, {-1, 1, -1, 1, -1, 1});
     damage(d);
     sim::touch_frame frame(d);
@@ -146,11 +156,14 @@ TEST(scan_frame, reference_levels_follow_the_lit_lines) {
     ASSERT_EQ(reply->payload.size(), 2 * 59u);
     for (std::size_t led = 0; led < 10; ++led)
         for (unsigned p = 0; p < 7; ++p)
-            EXPECT_EQ(reply->payload[led * 7 + p] != 0, (damaged_masks[led] >> p & 1) != 0) << led << " " << p;
-    EXPECT_TRUE(std::all_of(reply->payload.begin() + 70, reply->payload.end(), [](auto b) { return b == 0; }));
+            EXPECT_EQ(reply->payload[led * 7 + p] != 0, (damaged_masks[led] >> p & 1) != 0)
+                << led << " " << p;
+    EXPECT_TRUE(std::all_of(reply->payload.begin() + 70, reply->payload.end(),
+                            [](auto b) { return b == 0; }));
 }
 
-TEST(scan_frame, scanning_stops_and_starts_on_command) {
+TEST(scan_frame, scanning_stops_and_starts_on_command)
+{
     sim::touch_frame frame(small_frame(60, {2, 3, 0, 0}, {1}));
     EXPECT_TRUE(next_message_of(frame, 10)) << "a frame scans from the start";
 
@@ -169,7 +182,8 @@ TEST(scan_frame, scanning_stops_and_starts_on_command) {
     EXPECT_TRUE(next_message_of(frame, 10));
 }
 
-TEST(scan_frame, an_absurd_geometry_is_reported_but_costs_bounded_messages) {
+TEST(scan_frame, an_absurd_geometry_is_reported_but_costs_bounded_messages)
+{
     auto d = small_frame(43, {1, 0, 0, 0}, {1});
     d.x_count = 0xFFFFFFFF;
     d.x_fan_size = d.y_fan_size = 255;
@@ -187,7 +201,8 @@ TEST(scan_frame, an_absurd_geometry_is_reported_but_costs_bounded_messages) {
     EXPECT_EQ(levels->fragments.size(), 300u);
 }
 
-TEST(scan_frame, every_preset_streams_a_frame_that_shows_its_dead_senders) {
+TEST(scan_frame, every_preset_streams_a_frame_that_shows_its_dead_senders)
+{
     for (const auto& preset : sim::preset_frames()) {
         SCOPED_TRACE(preset.name);
         const auto& d = preset.description;

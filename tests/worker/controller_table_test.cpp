@@ -64,8 +64,8 @@ TEST(ControllerTable, ShippedTableListsNoTestIds)
 
 TEST(ControllerTable, InstalledTableIsFoundBesideTheExecutable)
 {
-    const auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-                        "controllers.txt";
+    const auto beside =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "controllers.txt";
     std::ofstream(beside) << "0x1209 0x0001 Beside\n";
     const auto table = load_installed_controller_table();
     std::filesystem::remove(beside);

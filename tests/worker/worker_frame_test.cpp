@@ -230,7 +230,8 @@ TEST(WorkerOnVirtualFrame, OlderLevelsGetNothingInDrawingModeAndTheConfigReadAft
 
         w.set_mode(1);
         ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 0; }));
-        const auto expected = level >= 44 ? std::vector<std::uint8_t>{18} : std::vector<std::uint8_t>{};
+        const auto expected =
+            level >= 44 ? std::vector<std::uint8_t>{18} : std::vector<std::uint8_t>{};
         EXPECT_EQ(scan_mode_requests(*frame), expected);
     }
 }
@@ -265,11 +266,28 @@ TEST(WorkerOnVirtualFrame, DropsControllersItCannotUse)
     const std::vector<bad_case> cases{
         {"counts near 2^32", [](auto& d) { d.x_count = 0xFFFFFFF0u; }, [](auto&) {}},
         {"counts summing past 32 bits",
-         [](auto& d) { d.x_count = 0x80000000u; d.y_count = 0x80000000u; }, [](auto&) {}},
-        {"no LEDs", [](auto& d) { d.x_count = 0; d.y_count = 0; }, [](auto&) {}},
-        {"no lines", [](auto& d) { d.protocol_level = 50; d.x_fan_size = 0; }, [](auto&) {}},
+         [](auto& d) {
+             d.x_count = 0x80000000u;
+             d.y_count = 0x80000000u;
+         },
+         [](auto&) {}},
+        {"no LEDs",
+         [](auto& d) {
+             d.x_count = 0;
+             d.y_count = 0;
+         },
+         [](auto&) {}},
+        {"no lines",
+         [](auto& d) {
+             d.protocol_level = 50;
+             d.x_fan_size = 0;
+         },
+         [](auto&) {}},
         {"description cut short", [](auto&) {},
-         [](auto& f) { f.short_reply.add(16); f.short_reply_bytes = 10; }},
+         [](auto& f) {
+             f.short_reply.add(16);
+             f.short_reply_bytes = 10;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
