@@ -9,19 +9,25 @@
 #include "views/draw_view.h"
 #include "worker/clock.h"
 #include "worker/controller_table.h"
+#include "worker/mode.h"
 
 namespace velmora::orvisto {
 
 Frame::Frame(const wxString& title)
     : FrameT(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(-1, -1),
              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
-      m_mode(ModeSensor),
+      m_mode(mode_sensor),
       m_worker(std::make_unique<worker>(load_installed_controller_table())),
       m_pacing(now_ticks())
 {
     SetBackgroundColour(wxColour(255, 255, 255, 255));
-    // Without a window manager the toolkit's own full-screen method shifts the window by
-    // its current position: from the display's origin it covers the screen.
+    GoFullScreen();
+}
+
+// Without a window manager the toolkit's own full-screen method shifts the window by its
+// current position: from the display's origin it covers the screen.
+void Frame::GoFullScreen()
+{
     Move(wxDisplay(this).GetGeometry().GetTopLeft());
     ShowFullScreen(true, wxFULLSCREEN_ALL);
 }
@@ -31,14 +37,6 @@ void Frame::OnClose(wxCloseEvent& event)
     m_timer.Stop();
     m_worker.reset();
     event.Skip();
-}
-
-void Frame::OnKeyUp(wxKeyEvent& event)
-{
-    if (event.GetKeyCode() == WXK_ESCAPE)
-        Close();
-    else
-        event.Skip();
 }
 
 // Painted whole into a fresh bitmap and copied in one blit, so the screen never shows a
@@ -64,7 +62,7 @@ void Frame::OnTimer(wxTimerEvent&)
     const bool connected = Connected();
     if (m_pacing.Tick(now_ticks(), connected, m_mode))
         Refresh(false);
-    if (connected && m_mode == ModeSensor)
+    if (connected && m_mode == mode_sensor)
         PullSensorSnapshot();
 }
 
@@ -99,7 +97,27 @@ void Frame::DrawView(wxDC& dc) const
     state.connected = Connected();
     state.connectStart = m_pacing.ConnectStart();
     state.now = now_ticks();
+    if (state.connected) {
+        state.framesPerSecond = m_worker->frames_per_second();
+        if (m_mode == mode_sensor)
+            state.sensor = SensorView();
+    }
+    state.showGrid = m_showGrid;
     PaintView(dc, state);
+}
+
+SensorViewState Frame::SensorView() const
+{
+    SensorViewState view;
+    view.lists = m_badSensors;
+    view.haveInfo = m_worker->get_device_info(view.info);
+    view.orientation = m_worker->scheme_orientation();
+    view.hideShield = m_hideShield;
+    const worker* scanner = m_worker.get();
+    view.isShield = [scanner](bool axis, std::uint32_t index) {
+        return scanner->is_shield_sensor(axis, index);
+    };
+    return view;
 }
 
 bool Frame::Connected() const

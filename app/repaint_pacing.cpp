@@ -1,7 +1,7 @@
 #include "app/repaint_pacing.h"
 
-#include "views/draw_view.h"
 #include "worker/clock.h"
+#include "worker/mode.h"
 
 namespace velmora::orvisto {
 
@@ -28,7 +28,7 @@ bool RepaintPacing::Tick(std::int64_t now, bool connected, std::int32_t mode)
     }
     const bool justConnected = m_connectStart < now;
     m_connectStart = now + oneHour;
-    const bool fpsDue = mode == ModeFpsTest && PullFpsSample(now);
+    const bool fpsDue = mode == mode_fps_test && PullFpsSample(now);
     return justConnected || fpsDue;
 }
 

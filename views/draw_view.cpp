@@ -3,7 +3,9 @@
 #include <wx/dc.h>
 #include <wx/intl.h>
 
+#include "views/drawing_view.h"
 #include "views/elements.h"
+#include "views/fps_view.h"
 #include "worker/clock.h"
 
 namespace velmora::orvisto {
@@ -32,13 +34,14 @@ void DrawView(Picture& picture, const ViewState& state)
         return;
     }
     switch (state.mode) {
-    case ModeSensor:
-        DrawTitle(picture, _("Diagnose LED Sensor"));
+    case mode_sensor:
+        DrawSensorDiagnosis(picture, state.sensor);
         break;
-    case ModeFpsTest:
-        DrawTitle(picture, _("FPS Diagnose"));
+    case mode_fps_test:
+        DrawFpsTest(picture, state.framesPerSecond);
         break;
-    case ModeDrawing:
+    case mode_drawing:
+        DrawDrawingTest(picture, state.surface, state.showGrid);
         DrawTouchCount(picture, state.touchCount);
         break;
     }
@@ -46,7 +49,7 @@ void DrawView(Picture& picture, const ViewState& state)
 
 void PaintView(wxDC& dc, const ViewState& state)
 {
-    Picture picture(dc.GetFont(), dc.GetTextForeground());
+    Picture picture(dc.GetFont(), dc.GetTextForeground(), dc.GetSize());
     DrawView(picture, state);
     picture.Replay(dc);
 }

@@ -3,20 +3,23 @@
 #include <cstdint>
 
 #include "views/picture.h"
+#include "views/sensor_view.h"
 
 class wxDC;
 
 namespace velmora::orvisto {
 
-enum : std::int32_t { ModeSensor = 1, ModeFpsTest = 2, ModeDrawing = 3 };
-
 // What one repaint shows, as the main frame sees it at that moment.
 struct ViewState {
-    std::int32_t mode = ModeSensor;
+    std::int32_t mode = mode_sensor;
     bool connected = false;
     std::int64_t connectStart = 0;  // the connecting screen counts seconds from here
     std::int64_t now = 0;
     std::int32_t touchCount = 0;
+    std::uint32_t framesPerSecond = 0;
+    SensorViewState sensor;
+    wxDC* surface = nullptr;  // the drawing test's strokes
+    bool showGrid = false;
 };
 
 // Records the screen for `state` onto `picture`, which starts with the context's font.

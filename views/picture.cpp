@@ -8,17 +8,24 @@ namespace {
 
 struct Replayer {
     wxDC& dc;
+    wxSize size;
 
     void operator()(const SetFontOp& op) const { dc.SetFont(op.font); }
     void operator()(const SetTextColourOp& op) const { dc.SetTextForeground(op.colour); }
     void operator()(const TextOp& op) const { dc.DrawText(op.text, op.at); }
+    void operator()(const LineOp& op) const { dc.DrawLine(op.from, op.to); }
+    void operator()(const CopyOp& op) const
+    {
+        dc.Blit(0, 0, size.x, size.y, op.source, 0, 0, wxCOPY, false);
+    }
 };
 
 }  // namespace
 
-Picture::Picture(const wxFont& font, const wxColour& textColour)
+Picture::Picture(const wxFont& font, const wxColour& textColour, wxSize size)
     : m_font(font),
-      m_textColour(textColour)
+      m_textColour(textColour),
+      m_size(size)
 {
 }
 
@@ -39,10 +46,20 @@ void Picture::DrawText(const wxString& text, wxPoint at)
     m_ops.push_back(TextOp{text, at});
 }
 
+void Picture::DrawLine(wxPoint from, wxPoint to)
+{
+    m_ops.push_back(LineOp{from, to});
+}
+
+void Picture::Copy(wxDC& source)
+{
+    m_ops.push_back(CopyOp{&source});
+}
+
 void Picture::Replay(wxDC& dc) const
 {
     for (const DrawOp& op : m_ops)
-        std::visit(Replayer{dc}, op);
+        std::visit(Replayer{dc, m_size}, op);
 }
 
 }  // namespace velmora::orvisto

@@ -45,6 +45,24 @@ protected:
         EXPECT_TRUE(RunEventsUntil([&] { return !frame; }));
     }
 
+    // A key press as the item's accelerator text gives it.
+    static void PressAccelerator(const wxMenuItem& item)
+    {
+        const std::unique_ptr<wxAcceleratorEntry> accel(item.GetAccel());
+        ASSERT_TRUE(accel) << item.GetItemLabel();
+        int modifiers = wxMOD_NONE;
+        if (accel->GetFlags() & wxACCEL_CTRL)
+            modifiers |= wxMOD_CONTROL;
+        if (accel->GetFlags() & wxACCEL_SHIFT)
+            modifiers |= wxMOD_SHIFT;
+        wxUIActionSimulator().Char(accel->GetKeyCode(), modifiers);
+    }
+
+    wxMenuItem* FullScreenItem() const
+    {
+        return frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(0);
+    }
+
     wxWeakRef<Frame> frame;
 };
 
@@ -119,17 +137,9 @@ TEST_F(FrameTest, MenuAcceleratorsReachTheFrameOnceInFullScreen)
         commands.push_back(event.GetId());
         event.Skip();
     });
-    wxUIActionSimulator keyboard;
     std::vector<int> expected;
     const auto press = [&](const wxMenuItem& item) {
-        const std::unique_ptr<wxAcceleratorEntry> accel(item.GetAccel());
-        ASSERT_TRUE(accel) << item.GetItemLabel();
-        int modifiers = wxMOD_NONE;
-        if (accel->GetFlags() & wxACCEL_CTRL)
-            modifiers |= wxMOD_CONTROL;
-        if (accel->GetFlags() & wxACCEL_SHIFT)
-            modifiers |= wxMOD_SHIFT;
-        keyboard.Char(accel->GetKeyCode(), modifiers);
+        PressAccelerator(item);
         expected.push_back(item.GetId());
         EXPECT_TRUE(RunEventsUntil([&] { return commands.size() >= expected.size(); }))
             << item.GetItemLabel();
@@ -137,10 +147,41 @@ TEST_F(FrameTest, MenuAcceleratorsReachTheFrameOnceInFullScreen)
     const wxMenuBar* bar = frame->GetMenuBar();
     for (size_t m = 0; m < bar->GetMenuCount(); ++m)
         for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
-            if (!item->IsSeparator())
+            if (!item->IsSeparator() && item != FullScreenItem())
                 press(*item);
     press(*bar->GetMenu(0)->FindItemByPosition(2));  // a late duplicate would show before it
     EXPECT_EQ(commands, expected);
+}
+
+// Leaving shows the menu bar in a normal window; the key, which the hidden menu still
+// fires, must toggle once per press or the window would flicker back.
+TEST_F(FrameTest, CtrlShiftFLeavesFullScreenWithMenuBarAndReturns)
+{
+    int toggles = 0;
+    frame->Bind(
+        wxEVT_MENU,
+        [&](wxCommandEvent& event) {
+            toggles += event.GetId() == FullScreenItem()->GetId();
+            event.Skip();
+        },
+        FullScreenItem()->GetId());
+    const auto fullScreen = [&] {
+        return frame->IsFullScreen() && !frame->GetMenuBar()->IsShown();
+    };
+
+    PressAccelerator(*FullScreenItem());
+    ASSERT_TRUE(RunEventsUntil([&] { return !frame->IsFullScreen(); }));
+    EXPECT_TRUE(frame->GetMenuBar()->IsShown());
+    RunEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(toggles, 1);
+
+    // Without a window manager the keys go to the window under the pointer.
+    wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(20, 60));
+    PressAccelerator(*FullScreenItem());
+    EXPECT_TRUE(RunEventsUntil(fullScreen));
+    RunEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(toggles, 2);
+    EXPECT_TRUE(fullScreen());
 }
 
 }  // namespace

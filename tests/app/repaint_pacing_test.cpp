@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/repaint_pacing.h"
-#include "views/draw_view.h"
 #include "worker/clock.h"
+#include "worker/mode.h"
 
 namespace velmora::orvisto {
 namespace {
@@ -25,7 +25,7 @@ std::vector<std::int64_t> TickEvery3ms(RepaintPacing& pacing, std::int64_t from,
 
 TEST(RepaintPacing, DisconnectedRepaintsOnceASecondInEveryMode)
 {
-    for (std::int32_t mode : {ModeSensor, ModeFpsTest, ModeDrawing}) {
+    for (std::int32_t mode : {mode_sensor, mode_fps_test, mode_drawing}) {
         SCOPED_TRACE(mode);
         RepaintPacing pacing(start);
         const auto repaints = TickEvery3ms(pacing, start, start + 5 * second, false, mode);
@@ -41,7 +41,7 @@ TEST(RepaintPacing, DisconnectedRepaintsOnceASecondInEveryMode)
 
 TEST(RepaintPacing, ConnectedWithoutChangeRepaintsOnlyOnTheFirstTick)
 {
-    for (std::int32_t mode : {ModeSensor, ModeDrawing}) {
+    for (std::int32_t mode : {mode_sensor, mode_drawing}) {
         SCOPED_TRACE(mode);
         RepaintPacing pacing(start);
         const auto repaints = TickEvery3ms(pacing, start, start + 5 * second, true, mode);
@@ -52,31 +52,31 @@ TEST(RepaintPacing, ConnectedWithoutChangeRepaintsOnlyOnTheFirstTick)
 TEST(RepaintPacing, LostConnectionRestartsTheCounterAtZero)
 {
     RepaintPacing pacing(start);
-    TickEvery3ms(pacing, start, start + 10 * second, true, ModeSensor);
+    TickEvery3ms(pacing, start, start + 10 * second, true, mode_sensor);
     EXPECT_GT(pacing.ConnectStart(), start + 10 * second);
 
     // The connecting screen comes at once, counting from zero.
     const std::int64_t lost = start + 10 * second + 3 * ms;
-    EXPECT_TRUE(pacing.Tick(lost, false, ModeSensor));
+    EXPECT_TRUE(pacing.Tick(lost, false, mode_sensor));
     EXPECT_EQ(pacing.ConnectStart(), lost);
-    EXPECT_FALSE(pacing.Tick(lost + 3 * ms, false, ModeSensor));
+    EXPECT_FALSE(pacing.Tick(lost + 3 * ms, false, mode_sensor));
     EXPECT_EQ(pacing.ConnectStart(), lost);
 
     // Reconnected: the first connected tick repaints again.
-    EXPECT_TRUE(pacing.Tick(lost + 6 * ms, true, ModeSensor));
-    EXPECT_FALSE(pacing.Tick(lost + 9 * ms, true, ModeSensor));
+    EXPECT_TRUE(pacing.Tick(lost + 6 * ms, true, mode_sensor));
+    EXPECT_FALSE(pacing.Tick(lost + 9 * ms, true, mode_sensor));
 }
 
 TEST(RepaintPacing, FpsModeRepaintsAtItsFirstTickThenOnceASecond)
 {
     RepaintPacing pacing(start);
-    ASSERT_TRUE(pacing.Tick(start + 3 * ms, true, ModeSensor));  // the connection itself
+    ASSERT_TRUE(pacing.Tick(start + 3 * ms, true, mode_sensor));  // the connection itself
 
     const std::int64_t entered = start + 2 * second;
-    EXPECT_FALSE(pacing.Tick(entered - 3 * ms, true, ModeSensor));
-    EXPECT_TRUE(pacing.Tick(entered, true, ModeFpsTest));
+    EXPECT_FALSE(pacing.Tick(entered - 3 * ms, true, mode_sensor));
+    EXPECT_TRUE(pacing.Tick(entered, true, mode_fps_test));
     const auto repaints =
-        TickEvery3ms(pacing, entered, entered + 3 * second + 500 * ms, true, ModeFpsTest);
+        TickEvery3ms(pacing, entered, entered + 3 * second + 500 * ms, true, mode_fps_test);
     ASSERT_EQ(repaints.size(), 3u);
     EXPECT_GE(repaints[0], entered + second);
     EXPECT_LT(repaints[0], entered + second + 3 * ms);
@@ -89,10 +89,10 @@ TEST(RepaintPacing, FpsModeRepaintsAtItsFirstTickThenOnceASecond)
 TEST(RepaintPacing, FpsModeCountsNoSecondsWhileDisconnected)
 {
     RepaintPacing pacing(start);
-    TickEvery3ms(pacing, start, start + 3 * second, false, ModeFpsTest);
+    TickEvery3ms(pacing, start, start + 3 * second, false, mode_fps_test);
     const std::int64_t connected = start + 3 * second + 3 * ms;
-    EXPECT_TRUE(pacing.Tick(connected, true, ModeFpsTest));
-    EXPECT_FALSE(pacing.Tick(connected + 3 * ms, true, ModeFpsTest));
+    EXPECT_TRUE(pacing.Tick(connected, true, mode_fps_test));
+    EXPECT_FALSE(pacing.Tick(connected + 3 * ms, true, mode_fps_test));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(GermanSystem, LoadsTheCatalogWithoutWarningsAndKeepsAcceleratorsUntransla
     EXPECT_EQ(bar->GetMenu(2)->FindItemByPosition(0)->GetItemLabel(), "Leeren(&L)\tC");
     frame->Destroy();
 
-    Picture picture(*wxNORMAL_FONT, *wxBLACK);
+    Picture picture(*wxNORMAL_FONT, *wxBLACK, wxSize(1920, 1080));
     DrawView(picture, ViewState{});
     const auto* text = std::get_if<TextOp>(&picture.Ops().back());
     ASSERT_NE(text, nullptr);

@@ -1,36 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "tests/views/picture_ops.h"
 #include "views/draw_view.h"
 #include "views/elements.h"
 #include "worker/clock.h"
 
-// Readable positions in failure messages.
-void PrintTo(const wxPoint& point, std::ostream* out)
-{
-    *out << "(" << point.x << ", " << point.y << ")";
-}
-
 namespace velmora::orvisto {
 namespace {
 
-using TextList = std::vector<std::pair<wxString, wxPoint>>;
+using testing::TextList;
+using testing::Texts;
 
 const wxColour black(0, 0, 0);
 const wxColour red(255, 0, 0);
 
 Picture Blank()
 {
-    return Picture(*wxNORMAL_FONT, black);
-}
-
-// The texts of a picture with their positions, in drawing order.
-TextList Texts(const Picture& picture)
-{
-    TextList texts;
-    for (const DrawOp& op : picture.Ops())
-        if (const auto* text = std::get_if<TextOp>(&op))
-            texts.emplace_back(text->text, text->at);
-    return texts;
+    return Picture(*wxNORMAL_FONT, black, wxSize(1920, 1080));
 }
 
 TEST(DrawView, SelectsTheContextFontMadeBoldFirst)
@@ -60,7 +46,7 @@ TEST(DrawView, WithoutControllerShowsOnlyTheSecondsSinceConnectStart)
         {3600 * ticks_per_second, "Connecting, please wait...(3600)"},
     };
     for (const auto& c : cases) {
-        for (std::int32_t mode : {ModeSensor, ModeFpsTest, ModeDrawing}) {
+        for (std::int32_t mode : {mode_sensor, mode_fps_test, mode_drawing}) {
             SCOPED_TRACE(wxString::Format("elapsed %lld, mode %d", (long long)c.elapsed, mode));
             ViewState state;
             state.mode = mode;
@@ -80,9 +66,12 @@ TEST(DrawView, ConnectedDrawsThePainterOfTheMode)
         std::int32_t mode;
         TextList texts;
     } cases[] = {
-        {ModeSensor, {{"Diagnose LED Sensor", wxPoint(500, 350)}}},
-        {ModeFpsTest, {{"FPS Diagnose", wxPoint(500, 350)}}},
-        {ModeDrawing, {{"Total 4 Touch(es)", wxPoint(900, 500)}}},
+        {mode_sensor, {{"Diagnose LED Sensor", wxPoint(500, 350)}}},
+        {mode_fps_test, {{"FPS Diagnose", wxPoint(500, 350)}, {"FPS: 97", wxPoint(500, 400)}}},
+        {mode_drawing,
+         {{"Drawing Test", wxPoint(500, 350)},
+          {"(Press \"C\" to clear)", wxPoint(500, 450)},
+          {"Total 4 Touch(es)", wxPoint(900, 500)}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -90,6 +79,7 @@ TEST(DrawView, ConnectedDrawsThePainterOfTheMode)
         state.mode = c.mode;
         state.connected = true;
         state.touchCount = 4;
+        state.framesPerSecond = 97;
         Picture picture = Blank();
         DrawView(picture, state);
         EXPECT_EQ(Texts(picture), c.texts);
@@ -100,7 +90,7 @@ TEST(DrawVerdict, BadDrawsRedNgLargeThenRestoresFontAndBlack)
 {
     wxFont base = *wxNORMAL_FONT;
     base.SetWeight(wxFONTWEIGHT_BOLD);
-    Picture picture(base, black);
+    Picture picture(base, black, wxSize(1920, 1080));
     DrawVerdict(picture, true);
 
     const auto& ops = picture.Ops();

@@ -72,7 +72,7 @@ TEST(PaintView, ConnectingTextLandsAtItsPositionAndNowhereElse)
 TEST(PaintView, VerdictIsRedAndTextAfterItBlackAgain)
 {
     Canvas canvas;
-    Picture picture(canvas.dc().GetFont(), canvas.dc().GetTextForeground());
+    Picture picture(canvas.dc().GetFont(), canvas.dc().GetTextForeground(), canvas.dc().GetSize());
     DrawVerdict(picture, true);
     DrawTitle(picture, "Title");
     picture.Replay(canvas.dc());

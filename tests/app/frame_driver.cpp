@@ -1,0 +1,117 @@
+#include "tests/app/frame_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/uiaction.h>
+
+#include "tests/views/wx_test_main.h"
+
+namespace velmora::orvisto::testing {
+
+FrameDriver::FrameDriver() : m_frame(new Frame("Orvisto"))
+{
+    m_frame->Show();
+    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+    const bool covered = RunEventsUntil([&] {
+        const wxSize client = m_frame->GetClientSize();
+        return m_frame->HasFocus() && client.x >= screen.x && client.y >= screen.y;
+    });
+    EXPECT_TRUE(covered) << "frame never covered the screen with the focus";
+}
+
+FrameDriver::~FrameDriver()
+{
+    if (m_frame)
+        m_frame->Close();
+    EXPECT_TRUE(RunEventsUntil([&] { return !m_frame; }));
+}
+
+std::shared_ptr<sim::touch_frame> FrameDriver::Plug(const sim::frame_description& description)
+{
+    return m_devices.get().add(description);
+}
+
+void FrameDriver::Command(const wxString& text)
+{
+    const wxMenuBar* bar = m_frame->GetMenuBar();
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+        for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+            if (item->GetItemLabel().BeforeFirst('\t') == text) {
+                wxCommandEvent event(wxEVT_MENU, item->GetId());
+                event.SetEventObject(m_frame);
+                m_frame->ProcessWindowEvent(event);
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no menu item " << text;
+}
+
+void FrameDriver::Key(int keyCode, int modifiers)
+{
+    wxUIActionSimulator().Char(keyCode, modifiers);
+}
+
+wxString FrameDriver::CheckedMode()
+{
+    m_frame->UpdateWindowUI();
+    for (const wxMenuItem* item : m_frame->GetMenuBar()->GetMenu(1)->GetMenuItems())
+        if (item->IsChecked())
+            return item->GetItemLabel().BeforeFirst('\t');
+    return "";
+}
+
+// Without a window manager the full-screen client area is one pixel larger than the
+// screen: only what the screen holds is compared.
+wxSize FrameDriver::Visible() const
+{
+    const wxSize client = m_frame->GetClientSize();
+    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+    return wxSize(std::min(client.x, screen.x), std::min(client.y, screen.y));
+}
+
+// Read from the display server as it shows the window. The toolkit's screen context
+// would do, but while one exists the window is not painted.
+wxImage FrameDriver::Grab() const
+{
+    const wxSize size = Visible();
+    GdkWindow* window = m_frame->GTKGetDrawingWindow();
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y);
+    if (!pixels)
+        return wxImage();
+    wxImage image(size);
+    const int stride = gdk_pixbuf_get_rowstride(pixels);
+    const int channels = gdk_pixbuf_get_n_channels(pixels);
+    const guchar* from = gdk_pixbuf_get_pixels(pixels);
+    unsigned char* to = image.GetData();
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x, to += 3)
+            std::memcpy(to, from + y * stride + x * channels, 3);
+    g_object_unref(pixels);
+    return image;
+}
+
+wxImage FrameDriver::Expected(const ViewState& state) const
+{
+    const wxSize size = m_frame->GetClientSize();
+    wxBitmap picture(size.x, size.y);
+    wxMemoryDC memory(picture);
+    memory.SetBackground(*wxWHITE_BRUSH);
+    memory.Clear();
+    PaintView(memory, state);
+    memory.SelectObject(wxNullBitmap);
+    return picture.ConvertToImage().GetSubImage(wxRect(Visible()));
+}
+
+bool FrameDriver::SameImage(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), 3u * a.GetWidth() * a.GetHeight()) == 0;
+}
+
+}  // namespace velmora::orvisto::testing

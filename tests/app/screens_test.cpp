@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "sim/presets.h"
+#include "tests/app/frame_driver.h"
+#include "tests/views/wx_test_main.h"
+#include "worker/clock.h"
+#include "worker/mode.h"
+
+namespace velmora::orvisto {
+namespace {
+
+using testing::FrameDriver;
+using testing::RunEventsUntil;
+
+// What the start screen must show for a frame of this geometry and these dead LEDs.
+ViewState SensorScreen(const sim::frame_description& frame, sensor_lists lists,
+                       bool hideShield = true)
+{
+    ViewState state;
+    state.mode = mode_sensor;
+    state.connected = true;
+    state.sensor.lists = std::move(lists);
+    state.sensor.haveInfo = true;
+    state.sensor.info.x_count = frame.x_count;
+    state.sensor.info.y_count = frame.y_count;
+    state.sensor.orientation = frame.layout;
+    state.sensor.hideShield = hideShield;
+    return state;
+}
+
+ViewState ConnectingScreen(std::int64_t seconds)
+{
+    ViewState state;
+    state.now = seconds * ticks_per_second;
+    return state;
+}
+
+ViewState FpsScreen(std::uint32_t rate)
+{
+    ViewState state;
+    state.mode = mode_fps_test;
+    state.connected = true;
+    state.framesPerSecond = rate;
+    return state;
+}
+
+bool ShowsConnecting(const FrameDriver& driver)
+{
+    for (std::int64_t s = 0; s <= 2; ++s)
+        if (driver.Shows(ConnectingScreen(s)))
+            return true;
+    return false;
+}
+
+// The demo frame with one more dead sender that lies under the Y axis's shielding.
+sim::frame_description DemoWithDeadShieldLed()
+{
+    sim::frame_description frame = sim::demo_frame();
+    frame.dead_senders.insert(0);
+    return frame;
+}
+
+TEST(Screens, StartScreenListsAndMarksTheDeadLedsAndShieldLedsFollowH)
+{
+    FrameDriver driver;
+    const sim::frame_description frame = DemoWithDeadShieldLed();
+    driver.Plug(frame);
+
+    EXPECT_TRUE(RunEventsUntil([&] {
+        return driver.Shows(SensorScreen(frame, {{5, 50}, {20, 71}}));
+    }));
+    driver.Command("Show Shiled Sensor(&H)");
+    EXPECT_TRUE(RunEventsUntil([&] {
+        return driver.Shows(SensorScreen(frame, {{0, 5, 50}, {20, 71}}, false));
+    }));
+    driver.Command("Show Shiled Sensor(&H)");
+    EXPECT_TRUE(RunEventsUntil([&] {
+        return driver.Shows(SensorScreen(frame, {{5, 50}, {20, 71}}));
+    }));
+}
+
+TEST(Screens, HealthyFrameShowsOkAndTurnedFrameItsMirroredMarkers)
+{
+    sim::frame_description turned = sim::demo_frame();
+    turned.layout = 2;
+    for (const auto& [frame, lists] : {std::pair{sim::healthy_frame(), sensor_lists{}},
+                                       std::pair{turned, sensor_lists{{5, 50}, {20, 71}}}}) {
+        SCOPED_TRACE(frame.name + " layout " + std::to_string(frame.layout));
+        FrameDriver driver;
+        driver.Plug(frame);
+        EXPECT_TRUE(RunEventsUntil([&] { return driver.Shows(SensorScreen(frame, lists)); }));
+    }
+}
+
+TEST(Screens, FpsScreenShowsAFigureNearTheFramesRate)
+{
+    FrameDriver driver;
+    driver.Plug(sim::demo_frame());  // 100 frames a second
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return !driver.Shows(ConnectingScreen(0)) && !ShowsConnecting(driver); }));
+    driver.Command("FPS Test");
+    EXPECT_TRUE(RunEventsUntil([&] {
+        const wxImage shown = driver.Grab();
+        for (std::uint32_t rate = 85; rate <= 115; ++rate)
+            if (FrameDriver::SameImage(shown, driver.Expected(FpsScreen(rate))))
+                return true;
+        return false;
+    }));
+}
+
+TEST(Screens, UnplugShowsConnectingAndReplugTheModesScreenAgain)
+{
+    FrameDriver driver;
+    const sim::frame_description frame = sim::demo_frame();
+    const ViewState sensor = SensorScreen(frame, {{5, 50}, {20, 71}});
+    auto device = driver.Plug(frame);
+    ASSERT_TRUE(RunEventsUntil([&] { return driver.Shows(sensor); }));
+
+    device->unplug();
+    EXPECT_TRUE(RunEventsUntil([&] { return ShowsConnecting(driver); }));
+    device = driver.Plug(frame);
+    EXPECT_TRUE(RunEventsUntil([&] { return driver.Shows(sensor); }));
+}
+
+TEST(Screens, SpaceCyclesTheModesTheControllerAllows)
+{
+    sim::frame_description level59 = sim::level50_frame();
+    level59.protocol_level = 59;
+    const struct {
+        const char* name;
+        std::vector<sim::frame_description> frames;
+        std::vector<wxString> cycle;
+    } cases[] = {
+        {"level 59", {level59}, {"FPS Test", "Sensor", "FPS Test"}},
+        {"level 60", {sim::demo_frame()}, {"FPS Test", "Drawing", "Sensor", "FPS Test"}},
+        {"no controller", {}, {"FPS Test", "Sensor", "FPS Test"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameDriver driver;
+        for (const auto& frame : c.frames)
+            driver.Plug(frame);
+        if (!c.frames.empty())
+            ASSERT_TRUE(RunEventsUntil([&] { return !ShowsConnecting(driver); }));
+        ASSERT_EQ(driver.CheckedMode(), "Sensor");
+        for (const wxString& expected : c.cycle) {
+            driver.Key(WXK_SPACE);
+            EXPECT_TRUE(RunEventsUntil([&] { return driver.CheckedMode() == expected; }))
+                << "expected " << expected << ", shows " << driver.CheckedMode();
+        }
+    }
+}
+
+TEST(Screens, RefusedModesLeaveTheModeAndLineTestLeavesTheMenu)
+{
+    FrameDriver driver;  // no controller: drawing is refused
+    driver.Command("Drawing");
+    driver.Command("Line Test");
+    EXPECT_EQ(driver.CheckedMode(), "Sensor");
+    RunEventsUntil([] { return false; }, std::chrono::milliseconds(100));
+    const wxMenu* modes = driver.Window().GetMenuBar()->GetMenu(1);
+    EXPECT_EQ(modes->FindItem(1000), nullptr);
+    EXPECT_EQ(modes->GetMenuItemCount(), 3u);
+}
+
+}  // namespace
+}  // namespace velmora::orvisto
