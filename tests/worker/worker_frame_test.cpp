@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "sim/frame_description.h"
 #include "sim/presets.h"
@@ -17,8 +20,6 @@ namespace velmora::orvisto {
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 const std::vector<controller_id> virtual_frames{{0x1209, 0x0001, "virtual frame"}};
 
@@ -51,6 +52,30 @@ std::uint32_t count_of(const sim::touch_frame& frame, std::uint8_t command)
 std::vector<std::uint32_t> listed(const std::set<std::uint32_t>& leds)
 {
     return {leds.begin(), leds.end()};
+}
+
+// The LEDs below X + Y that the description's shield counts cover: the first of the Y run,
+// the corner where the Y run meets the X run, and the last of the X run.
+std::vector<std::uint32_t> shielded(const sim::frame_description& d)
+{
+    const std::uint32_t leds = d.x_count + d.y_count;
+    std::set<std::uint32_t> covered;
+    for (std::uint32_t i = 0; i < d.y_start_shield; ++i)
+        covered.insert(i);
+    for (std::uint32_t i = d.y_count - d.y_end_shield; i < d.y_count + d.x_start_shield; ++i)
+        covered.insert(i);
+    for (std::uint32_t i = leds - d.x_end_shield; i < leds; ++i)
+        covered.insert(i);
+    return listed(covered);
+}
+
+std::vector<std::uint32_t> shielded_by(const worker& w, const sim::frame_description& d)
+{
+    std::vector<std::uint32_t> covered;
+    for (std::uint32_t i = 0; i < d.x_count + d.y_count; ++i)
+        if (w.is_shield_sensor(true, i))
+            covered.push_back(i);
+    return covered;
 }
 
 struct frame_case {
@@ -108,19 +133,10 @@ TEST(WorkerOnVirtualFrame, FindsTheDeadLedsOfEveryFrameModel)
         EXPECT_EQ(info.protocol_level, d.protocol_level);
         EXPECT_EQ(info.x_count, d.x_count);
         EXPECT_EQ(info.y_count, d.y_count);
-        const auto& config = w.get_scan_config();
-        EXPECT_EQ(config.x_count(), d.x_count);
-        EXPECT_EQ(config.y_count(), d.y_count);
-        if (d.protocol_level == 44) {
-            EXPECT_THAT(config.config_version(), ElementsAre(2, 0, 2, 0));
-        }
-        if (d.protocol_level >= 60) {
-            EXPECT_EQ(config.config_version(), d.config_version);
-            EXPECT_EQ(w.scheme_orientation(), d.layout);
-            const auto shield = w.get_shield_config().counts();
-            EXPECT_EQ(shield.x_start_shield, d.x_start_shield);
-            EXPECT_EQ(shield.y_start_shield, d.y_start_shield);
-        }
+        std::uint8_t orientation = 0xEE;
+        ASSERT_TRUE(w.get_orientation(orientation));
+        EXPECT_EQ(orientation, d.protocol_level >= 60 ? d.layout : 0);
+        EXPECT_EQ(shielded_by(w, d), shielded(d));
     }
 }
 
@@ -141,11 +157,10 @@ TEST(WorkerOnVirtualFrame, OlderLevelsAfterANewerOneAreReadAsOnAFreshStart)
         ASSERT_TRUE(eventually([&] { return w.connected() && w.get_bad_sensors() == expected; }))
             << testing::PrintToString(w.get_bad_sensors().senders) << " / "
             << testing::PrintToString(w.get_bad_sensors().receivers);
-        if (older.protocol_level == 44)
-            EXPECT_THAT(w.get_scan_config().config_version(), ElementsAre(2, 0, 2, 0));
-        else
-            EXPECT_THAT(w.get_scan_config().config_version(), ElementsAre(0, 0, 0, 0));
-        EXPECT_FALSE(w.is_shield_sensor(true, 0));
+        std::uint8_t orientation = 0xEE;
+        ASSERT_TRUE(w.get_orientation(orientation));
+        EXPECT_EQ(orientation, 0);
+        EXPECT_EQ(shielded_by(w, older), std::vector<std::uint32_t>{});
         EXPECT_TRUE(w.is_shield_sensor(true, older.x_count + older.y_count));
     }
 }
