@@ -165,6 +165,29 @@ TEST(WorkerOnVirtualFrame, OlderLevelsAfterANewerOneAreReadAsOnAFreshStart)
     }
 }
 
+// A controller that leaves part of its description unsaid inherits nothing of the last one.
+TEST(WorkerOnVirtualFrame, WhatAShortDescriptionLeavesOutReadsAsZero)
+{
+    sim::scoped_source source;
+    auto shielded_frame = source.get().add(sim::demo_frame());
+    worker w(virtual_frames);
+    ASSERT_TRUE(eventually([&] { return w.connected(); }));
+    ASSERT_EQ(shielded_by(w, sim::demo_frame()), shielded(sim::demo_frame()));
+
+    shielded_frame->unplug();
+    ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+    auto bare = sim::healthy_frame();
+    bare.x_start_shield = bare.y_end_shield = bare.x_end_shield = bare.y_start_shield = 0;
+    bare.layout = 3;
+    // Every area ends a byte early: area 3 stops before the last three shield counts.
+    source.get().add(bare)->fault().area_short_by = 1;
+    ASSERT_TRUE(eventually([&] { return w.connected(); }));
+    EXPECT_EQ(shielded_by(w, bare), std::vector<std::uint32_t>{});
+    std::uint8_t orientation = 0;
+    ASSERT_TRUE(w.get_orientation(orientation));
+    EXPECT_EQ(orientation, 3);
+}
+
 TEST(WorkerOnVirtualFrame, UsesTheFirstSupportedControllerOfTheVendorPage)
 {
     sim::scoped_source source;
