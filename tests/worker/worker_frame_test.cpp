@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -321,6 +322,12 @@ TEST(WorkerOnVirtualFrame, DropsControllersItCannotUse)
              d.x_fan_size = 0;
          },
          [](auto&) {}},
+        {"more lines than the longest message holds",
+         [](auto& d) {
+             d.x_count = 3000;  // (3000 + 32) x 7 lines
+             d.y_count = 32;
+         },
+         [](auto&) {}},
         {"description cut short", [](auto&) {},
          [](auto& f) {
              f.short_reply.add(16);
@@ -335,9 +342,13 @@ TEST(WorkerOnVirtualFrame, DropsControllersItCannotUse)
         auto frame = source.get().add(d);
         c.misbehave(frame->fault());
         worker w(virtual_frames);
+        bool published = false;
         // Dropped after each description, with the pause between attempts.
-        ASSERT_TRUE(eventually([&] { return count_of(*frame, 58) >= 2; }));
-        EXPECT_FALSE(w.connected());
+        ASSERT_TRUE(eventually([&] {
+            published = published || w.connected();
+            return count_of(*frame, 58) >= 2;
+        }));
+        EXPECT_FALSE(published);
         EXPECT_EQ(count_of(*frame, 68), 0u);
     }
 }
