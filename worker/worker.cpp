@@ -107,21 +107,17 @@ std::unique_ptr<session> worker::connect() const
 void worker::run()
 {
     while (!stop_requested) {
-        auto current = connect();
-        if (!current) {
-            pause(500ms);
-            continue;
+        if (auto current = connect()) {
+            const std::int32_t active = mode;
+            current->send_scan_mode(active);
+            publish(&current->device());
+            if (!stop_requested && current->read_reference_levels())
+                run_connection(*current, active);
+            publish(nullptr);
         }
-        const std::int32_t active = mode;
-        current->send_scan_mode(active);
-        publish(&current->device());
-        const bool described = !stop_requested && current->read_reference_levels();
-        if (described)
-            run_connection(*current, active);
-        publish(nullptr);
-        current.reset();
-        if (described)
-            pause(500ms);
+        // Also after a failed reference read: a controller that fails the same way at
+        // every attempt must not keep the worker busy.
+        pause(500ms);
     }
 }
 

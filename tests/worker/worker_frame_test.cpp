@@ -366,6 +366,53 @@ TEST(WorkerOnVirtualFrame, SearchesAgainWhenTheControllerIsLostDuringConnection)
     ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 0 && w.connected(); }));
 }
 
+TEST(WorkerOnVirtualFrame, AControllerThatCannotDeliverItsReferenceLevelsIsDroppedAndRetried)
+{
+    sim::scoped_source source;
+    auto frame = source.get().add(sim::demo_frame());
+    frame->fault().short_reply.add(68);
+    worker w(virtual_frames);
+    // Each attempt (two requests 16) waits out the request time-out of 68.
+    ASSERT_TRUE(eventually([&] { return count_of(*frame, 16) > 2; }, 30s));
+    const auto codes = commands(*frame);
+    const auto first_68 = std::find(codes.begin(), codes.end(), 68);
+    EXPECT_NE(std::find(first_68, codes.end(), 58), codes.end());
+    EXPECT_EQ(w.frames_per_second(), 0u);
+    EXPECT_EQ(w.get_bad_sensors(), sensor_lists{});
+    frame->unplug();  // the request under way fails at once instead of timing out
+}
+
+// Controllers lost at their reference read, with the next one always present, as a loose
+// cable would make them come and go.
+TEST(WorkerOnVirtualFrame, WaitsBetweenAttemptsThatFailAtTheReferenceLevels)
+{
+    sim::scoped_source source;
+    std::vector<std::shared_ptr<sim::touch_frame>> frames;
+    const auto lost = [&] {
+        return static_cast<std::size_t>(std::count_if(
+            frames.begin(), frames.end(), [](const auto& frame) { return frame->unplugged(); }));
+    };
+    const auto keep_two_present = [&] {
+        while (frames.size() - lost() < 2) {
+            auto d = sim::demo_frame();
+            d.path = "sim:loose" + std::to_string(frames.size());
+            frames.push_back(source.get().add(d));
+            frames.back()->fault().unplug_at_command = 68;
+        }
+    };
+    keep_two_present();
+    worker w(virtual_frames);
+    const auto window = 3s;
+    const auto end = std::chrono::steady_clock::now() + window;
+    while (std::chrono::steady_clock::now() < end) {
+        keep_two_present();
+        std::this_thread::sleep_for(1ms);
+    }
+    // One attempt per pause of 500 ms at most, the first one included.
+    EXPECT_LE(lost(), window / 500ms + 2);
+    EXPECT_GE(lost(), 2u);
+}
+
 TEST(WorkerOnVirtualFrame, ASilentControllerIsRetriedUntilItAnswers)
 {
     sim::scoped_source source;
