@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -187,6 +188,76 @@ TEST(WorkerOnVirtualFrame, WhatAShortDescriptionLeavesOutReadsAsZero)
     std::uint8_t orientation = 0;
     ASSERT_TRUE(w.get_orientation(orientation));
     EXPECT_EQ(orientation, 3);
+}
+
+// Asks what the GUI asks about the connected controller, over and over on its own thread,
+// and counts answers that belong to none of `known`.
+class gui_reader {
+public:
+    gui_reader(const worker& w, std::vector<sim::frame_description> known)
+        : w(w),
+          known(std::move(known)),
+          thread([this] { run(); })
+    {
+    }
+    ~gui_reader()
+    {
+        done = true;
+        thread.join();
+    }
+    std::uint32_t strange_answers() const { return strange; }
+
+private:
+    void run()
+    {
+        while (!done) {
+            DeviceInfo info{};
+            std::uint8_t orientation = 0;
+            const bool described = w.get_device_info(info);
+            const bool oriented = w.get_orientation(orientation);
+            const bool shielded = w.is_shield_sensor(true, 0);
+            if (described && !any([&](const auto& d) { return d.x_count == info.x_count; }))
+                ++strange;
+            if (oriented && !any([&](const auto& d) { return d.layout == orientation; }))
+                ++strange;
+            if (shielded && !any([](const auto& d) { return d.y_start_shield > 0; }))
+                ++strange;
+        }
+    }
+    template <typename Match>
+    bool any(Match match) const
+    {
+        return std::any_of(known.begin(), known.end(), match);
+    }
+
+    const worker& w;
+    const std::vector<sim::frame_description> known;
+    std::atomic<bool> done{false};
+    std::atomic<std::uint32_t> strange{0};
+    std::thread thread;  // last: starts once the fields above are ready
+};
+
+TEST(WorkerOnVirtualFrame, TheGuiReadsTheDescriptionSafelyWhileControllersComeAndGo)
+{
+    auto older = sim::level50_frame();  // no layout record and no shielding
+    older.layout = 0;
+    const std::vector<sim::frame_description> known{sim::demo_frame(), older};
+    sim::scoped_source source;
+    worker w(virtual_frames);
+    gui_reader reader(w, known);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        auto d = known[round % 2];
+        d.path = "sim:round" + std::to_string(round);
+        auto frame = source.get().add(d);
+        DeviceInfo info{};
+        ASSERT_TRUE(
+            eventually([&] { return w.get_device_info(info) && info.x_count == d.x_count; }));
+        EXPECT_EQ(shielded_by(w, d), shielded(d));
+        frame->unplug();
+        ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+    }
+    EXPECT_EQ(reader.strange_answers(), 0u);
 }
 
 TEST(WorkerOnVirtualFrame, UsesTheFirstSupportedControllerOfTheVendorPage)
