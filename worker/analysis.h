@@ -7,6 +7,18 @@
 
 namespace velmora::orvisto {
 
+// LED indices of the bad senders and bad receivers, each ascending.
+struct sensor_lists {
+    std::vector<std::uint32_t> senders;
+    std::vector<std::uint32_t> receivers;
+
+    bool operator==(const sensor_lists& other) const
+    {
+        return senders == other.senders && receivers == other.receivers;
+    }
+    bool operator!=(const sensor_lists& other) const { return !(*this == other); }
+};
+
 // Finds the bad senders and receivers of decoded scan frames. The lines of every LED are
 // worked out once per connection, so a frame costs no allocation and no geometry.
 class sensor_analysis {

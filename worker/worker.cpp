@@ -1,6 +1,8 @@
 #include "worker/worker.h"
 
-#include <algorithm>
+#include "worker/clock.h"
+#include "worker/discovery.h"
+#include "worker/session.h"
 
 namespace velmora::orvisto {
 
@@ -41,22 +43,32 @@ sensor_lists worker::get_bad_sensors() const
     return {bad_senders, bad_receivers};
 }
 
-bool worker::get_device_info(DeviceInfo& out) const
+template <typename Read>
+bool worker::read_device(Read read) const
 {
     std::lock_guard<std::mutex> hold(data_lock);
     const connected_device* current = device.load();
     if (!current)
         return false;
-    out = current->info;
+    read(*current);
     return true;
+}
+
+bool worker::get_device_info(DeviceInfo& out) const
+{
+    return read_device([&](const connected_device& current) { out = current.info; });
+}
+
+bool worker::get_orientation(std::uint8_t& out) const
+{
+    return read_device([&](const connected_device& current) { out = current.orientation; });
 }
 
 bool worker::is_shield_sensor(bool /*axis*/, std::uint32_t index) const
 {
-    std::unique_lock<std::mutex> hold(data_lock);
-    const shield_geometry shield = published_shield;
-    hold.unlock();
-    return is_shield_index(shield.counts, shield.x_count, shield.y_count, index);
+    bool covered = false;
+    read_device([&](const connected_device& current) { covered = current.shield.covers(index); });
+    return covered;
 }
 
 void worker::pause(std::chrono::milliseconds ms)
@@ -75,50 +87,41 @@ void worker::publish(connected_device* connected)
 {
     std::lock_guard<std::mutex> hold(data_lock);
     device = connected;
-    if (connected)
-        published_shield = {scan_config.x_count(), scan_config.y_count(), shield_config.counts()};
+}
+
+void worker::publish_sensors(sensor_lists& found)
+{
+    std::lock_guard<std::mutex> hold(data_lock);
+    bad_senders.swap(found.senders);
+    bad_receivers.swap(found.receivers);
+}
+
+std::unique_ptr<session> worker::connect() const
+{
+    const auto paths = find_controller_paths(supported);
+    if (paths.empty())
+        return nullptr;
+    return session::open(paths.front(), stop_requested);
 }
 
 void worker::run()
 {
     while (!stop_requested) {
-        auto connected = connect();
-        if (!connected) {
-            pause(500ms);
-            continue;
+        if (auto current = connect()) {
+            const std::int32_t active = mode;
+            current->send_scan_mode(active);
+            publish(&current->device());
+            if (!stop_requested && current->read_reference_levels())
+                run_connection(*current, active);
+            publish(nullptr);
         }
-        const std::int32_t active = mode;
-        send_scan_mode(*connected, active);
-        prepare_scan(connected->info);
-        publish(connected.get());
-        const bool described = !stop_requested && read_reference_levels(*connected);
-        if (described)
-            run_connection(*connected, active);
-        publish(nullptr);
-        connected.reset();
-        if (described)
-            pause(500ms);
+        // Also after a failed reference read: a controller that fails the same way at
+        // every attempt must not keep the worker busy.
+        pause(500ms);
     }
 }
 
-bool worker::read_reference_levels(connected_device& connected)
-{
-    const DeviceInfo& info = connected.info;
-    const std::uint32_t lines = (info.x_count + info.y_count) * info.x_fan_size;
-    if (lines != line_count) {
-        line_count = lines;
-        std::lock_guard<std::mutex> hold(data_lock);
-        reference_levels.resize(lines);
-    }
-    std::vector<std::uint8_t> levels(lines);
-    if (ControllerReadReferenceLevels(connected.controller, levels.data(), lines) < 1)
-        return false;
-    std::lock_guard<std::mutex> hold(data_lock);
-    std::copy(levels.begin(), levels.end(), reference_levels.begin());
-    return true;
-}
-
-void worker::run_connection(connected_device& connected, std::int32_t active)
+void worker::run_connection(session& current, std::int32_t active)
 {
     while (!stop_requested) {
         const std::int32_t wanted = mode;
@@ -126,25 +129,22 @@ void worker::run_connection(connected_device& connected, std::int32_t active)
             const bool scan_mode_changes = wanted == 3 || active == 3;
             active = wanted;
             if (scan_mode_changes)
-                send_scan_mode(connected, active);
+                current.send_scan_mode(active);
         }
         if (active == 3)
             wait_for_mode_change(active);
-        else if (!scan_pass(connected))
+        else if (!scan_pass(current))
             return;
     }
 }
 
-bool worker::scan_pass(connected_device& connected)
+bool worker::scan_pass(session& current)
 {
-    const auto capacity = static_cast<std::uint32_t>(frame_buffer.size());
-    const std::int32_t got =
-        ControllerReadScanFrame(connected.controller, frame_buffer.data(), capacity);
-    if (got <= 0)
+    if (!current.read_frame())
         return false;
-    // The buffer is reused: what this frame did not reach must read as zero.
-    std::fill(frame_buffer.begin() + std::min<std::uint32_t>(capacity, got), frame_buffer.end(), 0);
-    process_frame(frame_buffer.data(), capacity);
+    if (mode.load() == 1)
+        publish_sensors(current.analyse_frame());
+    fps.count(now_ticks());
     return true;
 }
 

@@ -229,11 +229,14 @@ TEST(Limits, GeometryThatWouldSizeAbsurdBuffersIsRefused)
     };
     const std::vector<geometry_case> cases{
         {"ordinary", info(48, 32, 7, 7), 48, true},
-        {"largest", info(8192, 8192, 255, 255), 8192, true},
+        {"longest axes", info(8192, 1, 1, 255), 8192, true},
+        {"as many lines as the longest message holds", info(2000, 1068, 5, 5), 2000, true},
+        {"one LED more", info(2000, 1069, 5, 5), 2000, false},
+        {"longest axes with a fan of two", info(8192, 1, 2, 2), 8192, false},
         {"one axis only", info(0, 1, 1, 0), 0, true},
         {"count near 2^32", info(0xFFFFFFF0u, 32, 7, 7), 48, false},
         {"sum past 32 bits", info(0x80000000u, 0x80000000u, 7, 7), 48, false},
-        {"too many per axis", info(48, 8193, 7, 7), 48, false},
+        {"too many per axis", info(48, 8193, 1, 7), 48, false},
         {"no LEDs", info(0, 0, 7, 7), 0, false},
         {"no lines", info(48, 32, 0, 7), 48, false},
         {"fan near 2^32", info(48, 32, 0xFFFFFFFFu, 7), 48, false},

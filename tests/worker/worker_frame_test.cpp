@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "sim/frame_description.h"
 #include "sim/presets.h"
@@ -17,8 +22,6 @@ namespace velmora::orvisto {
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 const std::vector<controller_id> virtual_frames{{0x1209, 0x0001, "virtual frame"}};
 
@@ -51,6 +54,30 @@ std::uint32_t count_of(const sim::touch_frame& frame, std::uint8_t command)
 std::vector<std::uint32_t> listed(const std::set<std::uint32_t>& leds)
 {
     return {leds.begin(), leds.end()};
+}
+
+// The LEDs below X + Y that the description's shield counts cover: the first of the Y run,
+// the corner where the Y run meets the X run, and the last of the X run.
+std::vector<std::uint32_t> shielded(const sim::frame_description& d)
+{
+    const std::uint32_t leds = d.x_count + d.y_count;
+    std::set<std::uint32_t> covered;
+    for (std::uint32_t i = 0; i < d.y_start_shield; ++i)
+        covered.insert(i);
+    for (std::uint32_t i = d.y_count - d.y_end_shield; i < d.y_count + d.x_start_shield; ++i)
+        covered.insert(i);
+    for (std::uint32_t i = leds - d.x_end_shield; i < leds; ++i)
+        covered.insert(i);
+    return listed(covered);
+}
+
+std::vector<std::uint32_t> shielded_by(const worker& w, const sim::frame_description& d)
+{
+    std::vector<std::uint32_t> covered;
+    for (std::uint32_t i = 0; i < d.x_count + d.y_count; ++i)
+        if (w.is_shield_sensor(true, i))
+            covered.push_back(i);
+    return covered;
 }
 
 struct frame_case {
@@ -108,19 +135,10 @@ TEST(WorkerOnVirtualFrame, FindsTheDeadLedsOfEveryFrameModel)
         EXPECT_EQ(info.protocol_level, d.protocol_level);
         EXPECT_EQ(info.x_count, d.x_count);
         EXPECT_EQ(info.y_count, d.y_count);
-        const auto& config = w.get_scan_config();
-        EXPECT_EQ(config.x_count(), d.x_count);
-        EXPECT_EQ(config.y_count(), d.y_count);
-        if (d.protocol_level == 44) {
-            EXPECT_THAT(config.config_version(), ElementsAre(2, 0, 2, 0));
-        }
-        if (d.protocol_level >= 60) {
-            EXPECT_EQ(config.config_version(), d.config_version);
-            EXPECT_EQ(w.scheme_orientation(), d.layout);
-            const auto shield = w.get_shield_config().counts();
-            EXPECT_EQ(shield.x_start_shield, d.x_start_shield);
-            EXPECT_EQ(shield.y_start_shield, d.y_start_shield);
-        }
+        std::uint8_t orientation = 0xEE;
+        ASSERT_TRUE(w.get_orientation(orientation));
+        EXPECT_EQ(orientation, d.protocol_level >= 60 ? d.layout : 0);
+        EXPECT_EQ(shielded_by(w, d), shielded(d));
     }
 }
 
@@ -141,13 +159,105 @@ TEST(WorkerOnVirtualFrame, OlderLevelsAfterANewerOneAreReadAsOnAFreshStart)
         ASSERT_TRUE(eventually([&] { return w.connected() && w.get_bad_sensors() == expected; }))
             << testing::PrintToString(w.get_bad_sensors().senders) << " / "
             << testing::PrintToString(w.get_bad_sensors().receivers);
-        if (older.protocol_level == 44)
-            EXPECT_THAT(w.get_scan_config().config_version(), ElementsAre(2, 0, 2, 0));
-        else
-            EXPECT_THAT(w.get_scan_config().config_version(), ElementsAre(0, 0, 0, 0));
-        EXPECT_FALSE(w.is_shield_sensor(true, 0));
+        std::uint8_t orientation = 0xEE;
+        ASSERT_TRUE(w.get_orientation(orientation));
+        EXPECT_EQ(orientation, 0);
+        EXPECT_EQ(shielded_by(w, older), std::vector<std::uint32_t>{});
         EXPECT_TRUE(w.is_shield_sensor(true, older.x_count + older.y_count));
     }
+}
+
+// A controller that leaves part of its description unsaid inherits nothing of the last one.
+TEST(WorkerOnVirtualFrame, WhatAShortDescriptionLeavesOutReadsAsZero)
+{
+    sim::scoped_source source;
+    auto shielded_frame = source.get().add(sim::demo_frame());
+    worker w(virtual_frames);
+    ASSERT_TRUE(eventually([&] { return w.connected(); }));
+    ASSERT_EQ(shielded_by(w, sim::demo_frame()), shielded(sim::demo_frame()));
+
+    shielded_frame->unplug();
+    ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+    auto bare = sim::healthy_frame();
+    bare.x_start_shield = bare.y_end_shield = bare.x_end_shield = bare.y_start_shield = 0;
+    bare.layout = 3;
+    // Every area ends a byte early: area 3 stops before the last three shield counts.
+    source.get().add(bare)->fault().area_short_by = 1;
+    ASSERT_TRUE(eventually([&] { return w.connected(); }));
+    EXPECT_EQ(shielded_by(w, bare), std::vector<std::uint32_t>{});
+    std::uint8_t orientation = 0;
+    ASSERT_TRUE(w.get_orientation(orientation));
+    EXPECT_EQ(orientation, 3);
+}
+
+// Asks what the GUI asks about the connected controller, over and over on its own thread,
+// and counts answers that belong to none of `known`.
+class gui_reader {
+public:
+    gui_reader(const worker& w, std::vector<sim::frame_description> known)
+        : w(w),
+          known(std::move(known)),
+          thread([this] { run(); })
+    {
+    }
+    ~gui_reader()
+    {
+        done = true;
+        thread.join();
+    }
+    std::uint32_t strange_answers() const { return strange; }
+
+private:
+    void run()
+    {
+        while (!done) {
+            DeviceInfo info{};
+            std::uint8_t orientation = 0;
+            const bool described = w.get_device_info(info);
+            const bool oriented = w.get_orientation(orientation);
+            const bool shielded = w.is_shield_sensor(true, 0);
+            if (described && !any([&](const auto& d) { return d.x_count == info.x_count; }))
+                ++strange;
+            if (oriented && !any([&](const auto& d) { return d.layout == orientation; }))
+                ++strange;
+            if (shielded && !any([](const auto& d) { return d.y_start_shield > 0; }))
+                ++strange;
+        }
+    }
+    template <typename Match>
+    bool any(Match match) const
+    {
+        return std::any_of(known.begin(), known.end(), match);
+    }
+
+    const worker& w;
+    const std::vector<sim::frame_description> known;
+    std::atomic<bool> done{false};
+    std::atomic<std::uint32_t> strange{0};
+    std::thread thread;  // last: starts once the fields above are ready
+};
+
+TEST(WorkerOnVirtualFrame, TheGuiReadsTheDescriptionSafelyWhileControllersComeAndGo)
+{
+    auto older = sim::level50_frame();  // no layout record and no shielding
+    older.layout = 0;
+    const std::vector<sim::frame_description> known{sim::demo_frame(), older};
+    sim::scoped_source source;
+    worker w(virtual_frames);
+    gui_reader reader(w, known);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        auto d = known[round % 2];
+        d.path = "sim:round" + std::to_string(round);
+        auto frame = source.get().add(d);
+        DeviceInfo info{};
+        ASSERT_TRUE(
+            eventually([&] { return w.get_device_info(info) && info.x_count == d.x_count; }));
+        EXPECT_EQ(shielded_by(w, d), shielded(d));
+        frame->unplug();
+        ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+    }
+    EXPECT_EQ(reader.strange_answers(), 0u);
 }
 
 TEST(WorkerOnVirtualFrame, UsesTheFirstSupportedControllerOfTheVendorPage)
@@ -283,6 +393,12 @@ TEST(WorkerOnVirtualFrame, DropsControllersItCannotUse)
              d.x_fan_size = 0;
          },
          [](auto&) {}},
+        {"more lines than the longest message holds",
+         [](auto& d) {
+             d.x_count = 3000;  // (3000 + 32) x 7 lines
+             d.y_count = 32;
+         },
+         [](auto&) {}},
         {"description cut short", [](auto&) {},
          [](auto& f) {
              f.short_reply.add(16);
@@ -297,9 +413,13 @@ TEST(WorkerOnVirtualFrame, DropsControllersItCannotUse)
         auto frame = source.get().add(d);
         c.misbehave(frame->fault());
         worker w(virtual_frames);
+        bool published = false;
         // Dropped after each description, with the pause between attempts.
-        ASSERT_TRUE(eventually([&] { return count_of(*frame, 58) >= 2; }));
-        EXPECT_FALSE(w.connected());
+        ASSERT_TRUE(eventually([&] {
+            published = published || w.connected();
+            return count_of(*frame, 58) >= 2;
+        }));
+        EXPECT_FALSE(published);
         EXPECT_EQ(count_of(*frame, 68), 0u);
     }
 }
@@ -315,6 +435,53 @@ TEST(WorkerOnVirtualFrame, SearchesAgainWhenTheControllerIsLostDuringConnection)
     d.path = "sim:again";
     source.get().add(d);
     ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 0 && w.connected(); }));
+}
+
+TEST(WorkerOnVirtualFrame, AControllerThatCannotDeliverItsReferenceLevelsIsDroppedAndRetried)
+{
+    sim::scoped_source source;
+    auto frame = source.get().add(sim::demo_frame());
+    frame->fault().short_reply.add(68);
+    worker w(virtual_frames);
+    // Each attempt (two requests 16) waits out the request time-out of 68.
+    ASSERT_TRUE(eventually([&] { return count_of(*frame, 16) > 2; }, 30s));
+    const auto codes = commands(*frame);
+    const auto first_68 = std::find(codes.begin(), codes.end(), 68);
+    EXPECT_NE(std::find(first_68, codes.end(), 58), codes.end());
+    EXPECT_EQ(w.frames_per_second(), 0u);
+    EXPECT_EQ(w.get_bad_sensors(), sensor_lists{});
+    frame->unplug();  // the request under way fails at once instead of timing out
+}
+
+// Controllers lost at their reference read, with the next one always present, as a loose
+// cable would make them come and go.
+TEST(WorkerOnVirtualFrame, WaitsBetweenAttemptsThatFailAtTheReferenceLevels)
+{
+    sim::scoped_source source;
+    std::vector<std::shared_ptr<sim::touch_frame>> frames;
+    const auto lost = [&] {
+        return static_cast<std::size_t>(std::count_if(
+            frames.begin(), frames.end(), [](const auto& frame) { return frame->unplugged(); }));
+    };
+    const auto keep_two_present = [&] {
+        while (frames.size() - lost() < 2) {
+            auto d = sim::demo_frame();
+            d.path = "sim:loose" + std::to_string(frames.size());
+            frames.push_back(source.get().add(d));
+            frames.back()->fault().unplug_at_command = 68;
+        }
+    };
+    keep_two_present();
+    worker w(virtual_frames);
+    const auto window = 3s;
+    const auto end = std::chrono::steady_clock::now() + window;
+    while (std::chrono::steady_clock::now() < end) {
+        keep_two_present();
+        std::this_thread::sleep_for(1ms);
+    }
+    // One attempt per pause of 500 ms at most, the first one included.
+    EXPECT_LE(lost(), window / 500ms + 2);
+    EXPECT_GE(lost(), 2u);
 }
 
 TEST(WorkerOnVirtualFrame, ASilentControllerIsRetriedUntilItAnswers)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "protocol/controller.h"
+#include "worker/analysis.h"
+#include "worker/config_blocks.h"
+#include "worker/geometry.h"
+
+namespace velmora::orvisto {
+
+// The way of one connection's scan frames to its bad LEDs: a frame buffer sized by the
+// device, the coding its level and version call for, and the lines of every LED worked
+// out once, so that a frame allocates nothing.
+class frame_scan {
+public:
+    void prepare(const DeviceInfo& info, const scan_config_block& scan_config);
+    // Reads the next scan frame (event 10); false when the read failed.
+    bool read(Controller* controller);
+    // The bad senders and receivers of the last frame read. The lists are the scan's own,
+    // for the caller to swap with the ones it publishes.
+    sensor_lists& analyse();
+
+private:
+    fan_layout layout;
+    sensor_analysis analysis;
+    bool run_length_frames = false;
+    std::vector<std::uint8_t> frame_buffer;
+    std::vector<std::uint8_t> decode_scratch;
+    std::vector<std::int32_t> sensor_masks;
+    sensor_lists found;
+};
+
+}  // namespace velmora::orvisto
