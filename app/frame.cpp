@@ -110,8 +110,8 @@ SensorViewState Frame::SensorView() const
 {
     SensorViewState view;
     view.lists = m_badSensors;
-    view.haveInfo = m_worker->get_device_info(view.info);
-    view.orientation = m_worker->scheme_orientation();
+    view.haveInfo =
+        m_worker->get_device_info(view.info) && m_worker->get_orientation(view.orientation);
     view.hideShield = m_hideShield;
     const worker* scanner = m_worker.get();
     view.isShield = [scanner](bool axis, std::uint32_t index) {
