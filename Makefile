@@ -8,7 +8,7 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test test-tsan test-fuzz run demo bench pot clean
+.PHONY: deps build test test-tsan test-fuzz run demo bench pot screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -48,6 +48,12 @@ bench: deps
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
+
+# The README's pictures of each screen, taken under Xvfb with virtual frames.
+screenshots: build
+	mkdir -p docs/screenshots
+	ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
+	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots
 
 # The translation template: every text the program passes through the catalog.
 pot: deps

@@ -1,0 +1,75 @@
+// Writes a picture of each screen, as the program shows it with virtual frames, into the
+// folder named by ORVISTO_SCREENSHOTS: the pictures of the README. Run by
+// `make screenshots`, not by the tests.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "sim/presets.h"
+#include "tests/app/frame_driver.h"
+#include "tests/views/wx_test_main.h"
+
+namespace velmora::orvisto {
+namespace {
+
+using testing::FrameDriver;
+using testing::RunEventsUntil;
+
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* folder = std::getenv("ORVISTO_SCREENSHOTS");
+        ASSERT_NE(folder, nullptr) << "set ORVISTO_SCREENSHOTS to the folder to write";
+        m_folder = folder;
+        wxInitAllImageHandlers();
+    }
+
+    void Save(const FrameDriver& driver, const wxString& name)
+    {
+        const wxString path = wxFileName(m_folder, name + ".png").GetFullPath();
+        EXPECT_TRUE(driver.Grab().SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    }
+
+    // Lets the screen settle: the worker connects and analyses, the frame repaints.
+    static void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(2500))
+    {
+        RunEventsUntil([] { return false; }, time);
+    }
+
+    wxString m_folder;
+};
+
+TEST_F(Screenshots, Connecting)
+{
+    FrameDriver driver;
+    Settle(std::chrono::milliseconds(3200));
+    Save(driver, "connecting");
+}
+
+TEST_F(Screenshots, SensorDiagnosis)
+{
+    sim::frame_description turned = sim::demo_frame();
+    turned.layout = 2;
+    for (const auto& [frame, name] :
+         {std::pair{sim::demo_frame(), "sensor"}, std::pair{turned, "sensor-orientation-2"}}) {
+        FrameDriver driver;
+        driver.Plug(frame);
+        Settle();
+        Save(driver, name);
+    }
+}
+
+TEST_F(Screenshots, FpsTest)
+{
+    FrameDriver driver;
+    driver.Plug(sim::demo_frame());
+    Settle();
+    driver.Command("FPS Test");
+    Settle();
+    Save(driver, "fps");
+}
+
+}  // namespace
+}  // namespace velmora::orvisto
