@@ -49,10 +49,11 @@ bench: deps
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
 
-# The translation template: every text the program passes through the catalog.
+# The translation template: every text the program passes through the catalog. Every
+# build renews it too.
 pot: deps
-	xgettext --language=C++ --keyword=_ --from-code=UTF-8 --package-name=orvisto \
-	  --omit-header -o locale/orvisto.pot app/*.cpp views/*.cpp
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target pot
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
