@@ -8,7 +8,7 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test test-tsan test-fuzz run demo bench pot clean
+.PHONY: deps build test test-tsan test-fuzz run demo bench pot package clean
 
 deps:
 	@scripts/install-deps
@@ -54,6 +54,12 @@ bench: deps
 pot: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target pot
+
+# The Debian package of a system installation (prefix /usr), left as
+# $(BUILD)/orvisto_<version>_<architecture>.deb.
+package: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
