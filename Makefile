@@ -8,7 +8,7 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test test-tsan test-fuzz run demo bench pot screenshots clean
+.PHONY: deps build test test-tsan test-fuzz run demo bench pot package screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -55,10 +55,17 @@ screenshots: build
 	ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
 	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots
 
-# The translation template: every text the program passes through the catalog.
+# The translation template: every text the program passes through the catalog. Every
+# build renews it too.
 pot: deps
-	xgettext --language=C++ --keyword=_ --from-code=UTF-8 --package-name=orvisto \
-	  --omit-header -o locale/orvisto.pot app/*.cpp views/*.cpp
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target pot
+
+# The Debian package of a system installation (prefix /usr), left as
+# $(BUILD)/orvisto_<version>_<architecture>.deb.
+package: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

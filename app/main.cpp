@@ -1,3 +1,18 @@
-#include "app/app.h"
+#include <iostream>
 
-wxIMPLEMENT_APP(velmora::orvisto::App);
+#include "app/app.h"
+#include "app/command_line.h"
+
+wxIMPLEMENT_APP_NO_MAIN(velmora::orvisto::App);
+
+int main(int argc, char** argv)
+{
+    if (const auto status = velmora::orvisto::HandleCommandLine(
+            "orvisto",
+            "Diagnoses an infrared touch frame: finds its controller among the USB HID devices\n"
+            "and shows, full screen, the dead sender and receiver LEDs, the frames per second\n"
+            "the controller scans, and a drawing test fed by the system's touch input.",
+            argc, argv, std::cout, std::cerr))
+        return *status;
+    return wxEntry(argc, argv);
+}

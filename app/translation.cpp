@@ -1,8 +1,30 @@
 #include "app/translation.h"
 
+#include <filesystem>
+
 #include <wx/log.h>
 
+#include "worker/controller_table.h"
+
 namespace velmora::orvisto {
+
+std::vector<std::string> CatalogFolders()
+{
+    std::vector<std::string> folders{"./locale/"};
+    const auto executable = executable_path();
+    if (executable.empty())
+        return folders;
+    const auto programs = executable.parent_path();
+    for (const auto& prefix : {programs.parent_path(), programs.parent_path().parent_path()}) {
+        const auto installed = prefix / "share" / "locale";
+        std::error_code error;
+        if (std::filesystem::is_directory(installed, error)) {
+            folders.push_back(installed.string());
+            break;
+        }
+    }
+    return folders;
+}
 
 void LoadTranslation(wxLocale& locale)
 {
@@ -10,7 +32,8 @@ void LoadTranslation(wxLocale& locale)
     // comes up and block the program; without it the texts simply stay untranslated.
     wxLogNull quiet;
     locale.Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
-    wxLocale::AddCatalogLookupPathPrefix("./locale/");
+    for (const auto& folder : CatalogFolders())
+        wxLocale::AddCatalogLookupPathPrefix(folder);
     locale.AddCatalog("orvisto");
 }
 

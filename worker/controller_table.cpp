@@ -46,10 +46,12 @@ std::optional<controller_id> parse_line(const std::string& line)
         model.pop_back();
     const auto vendor_id = parse_id(vendor);
     const auto product_id = parse_id(product);
-    if (!vendor_id || !product_id || model.empty())
+    if (!vendor_id || !product_id)
         return std::nullopt;
     return controller_id{*vendor_id, *product_id, model};
 }
+
+}  // namespace
 
 std::filesystem::path executable_path()
 {
@@ -64,8 +66,6 @@ std::filesystem::path executable_path()
 #endif
 }
 
-}  // namespace
-
 std::vector<controller_id> read_controller_table(std::istream& text)
 {
     std::vector<controller_id> table;
@@ -76,19 +76,34 @@ std::vector<controller_id> read_controller_table(std::istream& text)
     return table;
 }
 
-std::vector<controller_id> load_installed_controller_table()
+std::vector<std::filesystem::path> controller_table_candidates()
 {
+    const std::filesystem::path administrators =
+        std::filesystem::path(ORVISTO_SYSCONFDIR) / "orvisto" / "controllers.txt";
     const auto executable = executable_path();
     if (executable.empty())
-        return {};
+        return {administrators};
     const auto folder = executable.parent_path();
-    for (const auto& candidate :
-         {folder / "controllers.txt", folder / ".." / "share" / "orvisto" / "controllers.txt"}) {
-        std::ifstream file(candidate);
-        if (file)
-            return read_controller_table(file);
-    }
-    return {};
+    return {folder / "controllers.txt", administrators,
+            folder.parent_path() / "share" / "orvisto" / "controllers.txt"};
+}
+
+std::optional<std::filesystem::path> find_controller_table(
+    const std::vector<std::filesystem::path>& candidates)
+{
+    for (const auto& candidate : candidates)
+        if (std::ifstream(candidate))
+            return candidate;
+    return std::nullopt;
+}
+
+std::vector<controller_id> load_installed_controller_table()
+{
+    const auto table = find_controller_table(controller_table_candidates());
+    if (!table)
+        return {};
+    std::ifstream file(*table);
+    return read_controller_table(file);
 }
 
 }  // namespace velmora::orvisto

@@ -28,9 +28,14 @@ TEST(ControllerTable, ReadsEntriesInOrderAndSkipsCommentsAndBlankLines)
         "\n"
         "0x1209 0x0001 Virtual frame  # trailing comment\n"
         "   abcd\t0X00fF   55\" frame  \n"
-        "2 1 Z\r\n");
-    const std::vector<entry> expected{
-        {0x1209, 0x0001, "Virtual frame"}, {0xABCD, 0x00FF, "55\" frame"}, {2, 1, "Z"}};
+        "2 1 Z\r\n"
+        "0x0003 0x0004\n"
+        "5 6   # no model name\r\n");
+    const std::vector<entry> expected{{0x1209, 0x0001, "Virtual frame"},
+                                      {0xABCD, 0x00FF, "55\" frame"},
+                                      {2, 1, "Z"},
+                                      {3, 4, ""},
+                                      {5, 6, ""}};
     EXPECT_EQ(table, expected);
 }
 
@@ -38,7 +43,6 @@ TEST(ControllerTable, SkipsMalformedLines)
 {
     for (const char* line : {
              "0x1209 Only-two-fields",
-             "0x1209 0x0001",
              "0x1209",
              "12g9 0001 Bad hex",
              "0x 0001 Prefix only",
@@ -62,6 +66,32 @@ TEST(ControllerTable, ShippedTableListsNoTestIds)
         EXPECT_FALSE(entry.vendor_id == 0x1209 && entry.product_id == 0x0001);
 }
 
+TEST(ControllerTable, LooksBesideTheExecutableThenInTheAdministratorsCopyThenTheShippedOne)
+{
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::vector<std::filesystem::path> expected{
+        folder / "controllers.txt",
+        std::filesystem::path(ORVISTO_SYSCONFDIR) / "orvisto" / "controllers.txt",
+        folder.parent_path() / "share" / "orvisto" / "controllers.txt"};
+    EXPECT_EQ(controller_table_candidates(), expected);
+}
+
+TEST(ControllerTable, TheFirstReadableCandidateIsTheTable)
+{
+    const auto folder = std::filesystem::path(testing::TempDir()) / "controller_table_test";
+    std::filesystem::create_directories(folder);
+    const auto missing = folder / "missing.txt", first = folder / "first.txt",
+               second = folder / "second.txt";
+    std::filesystem::remove(missing);
+    std::ofstream(first) << "1 2 First\n";
+    std::ofstream(second) << "3 4 Second\n";
+
+    EXPECT_EQ(find_controller_table({missing, first, second}), first);
+    EXPECT_EQ(find_controller_table({missing, second, first}), second);
+    EXPECT_EQ(find_controller_table({missing}), std::nullopt);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ControllerTable, InstalledTableIsFoundBesideTheExecutable)
 {
     const auto beside =
@@ -71,7 +101,6 @@ TEST(ControllerTable, InstalledTableIsFoundBesideTheExecutable)
     std::filesystem::remove(beside);
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0].model, "Beside");
-    EXPECT_TRUE(load_installed_controller_table().empty());
 }
 
 }  // namespace
