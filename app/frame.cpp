@@ -16,9 +16,11 @@ Frame::Frame(const wxString& title)
     : FrameT(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(-1, -1),
              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       m_mode(ModeSensor),
-      m_worker(std::make_unique<worker>(load_installed_controller_table())),
       m_pacing(now_ticks())
 {
+    m_surface.Create(this);
+    RegisterForTouch();
+    m_worker = std::make_unique<worker>(load_installed_controller_table());
     SetBackgroundColour(wxColour(255, 255, 255, 255));
     // Without a window manager the toolkit's own full-screen method shifts the window by
     // its current position: from the display's origin it covers the screen.
@@ -99,6 +101,7 @@ void Frame::DrawView(wxDC& dc) const
     state.connected = Connected();
     state.connectStart = m_pacing.ConnectStart();
     state.now = now_ticks();
+    state.touchCount = m_touchCount;
     PaintView(dc, state);
 }
 

@@ -3,9 +3,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/draw_surface.h"
 #include "app/frame_t.h"
 #include "app/repaint_pacing.h"
+#include "app/stroke_set.h"
+#include "app/touch_records.h"
 #include "worker/worker.h"
+#ifdef __WXGTK__
+#include "app/linux/gtk_touch.h"
+#endif
 
 namespace velmora::orvisto {
 
@@ -25,11 +31,25 @@ private:
     void DrawView(wxDC& dc) const;
     bool Connected() const;
 
+    // Touch input: the platform's registration and messages, one shared decoding.
+    void RegisterForTouch();
+    void DrawTouch(const TouchRecord& record);
+#ifdef __WXMSW__
+    WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
+    void HandleDrawingTouch(WXWPARAM count, WXLPARAM handle);
+#endif
+
     std::int32_t m_mode;
     std::unique_ptr<worker> m_worker;  // null once the window is closing
     sensor_lists m_badSensors;
     RepaintPacing m_pacing;
+    StrokeSet m_strokes;
+    DrawSurface m_surface;
     bool m_hideShield = true;
+    std::int32_t m_touchCount = 0;
+#ifdef __WXGTK__
+    std::unique_ptr<GtkTouch> m_touch;
+#endif
 };
 
 }  // namespace velmora::orvisto
