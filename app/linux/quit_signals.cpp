@@ -12,9 +12,13 @@ namespace {
 
 gboolean CloseTopWindow(gpointer)
 {
-    if (wxTheApp)
-        if (wxWindow* top = wxTheApp->GetTopWindow())
-            top->Close();
+    if (!wxTheApp)
+        return G_SOURCE_CONTINUE;
+    if (wxWindow* top = wxTheApp->GetTopWindow())
+        top->Close();
+    // The closed window is deleted at idle time, which no event of the toolkit's own may
+    // come to start.
+    wxTheApp->WakeUpIdle();
     return G_SOURCE_CONTINUE;
 }
 

@@ -1,7 +1,9 @@
 // The demo program as a user starts it, on the test's display, ended by a signal.
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +71,9 @@ TEST(QuitSignals, CloseTheProgramAsEscapeDoes)
             return HasWindowNamed(display, DefaultRootWindow(display), "Orvisto") ||
                    waitpid(demo.pid, &status, WNOHANG) == demo.pid;
         })) << "no window";
+        // As a user's signal comes: long after start-up, when the program has run out of
+        // events of its own.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         ASSERT_EQ(kill(demo.pid, signal), 0) << "the program ended before the signal";
         ASSERT_TRUE(eventually([&] { return waitpid(demo.pid, &status, WNOHANG) == demo.pid; }))
             << "still running";
