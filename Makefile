@@ -62,7 +62,7 @@ bench: deps
 # The translation template: every text the program passes through the catalog.
 pot: deps
 	xgettext --language=C++ --keyword=_ --from-code=UTF-8 --package-name=orvisto \
-	  --omit-header -o locale/orvisto.pot app/*.cpp views/*.cpp
+	  --omit-header -o locale/orvisto.pot app/*.cpp app/*/*.cpp views/*.cpp
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

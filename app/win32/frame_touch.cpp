@@ -22,7 +22,7 @@ void ShowMessage(const wxString& text)
 
 void Frame::RegisterForTouch()
 {
-    if (!RegisterTouchWindow(GetHWND(), TWF_FINETOUCH)) {
+    if (!RegisterTouchWindow(static_cast<HWND>(GetHWND()), TWF_FINETOUCH)) {
         ShowMessage(_("Cannot register application window for multi-touch input"));
         throw std::runtime_error("");
     }
@@ -54,8 +54,9 @@ void Frame::HandleDrawingTouch(WXWPARAM count, WXLPARAM handle)
     if (GetTouchInputInfo(touch, inputCount, inputs.get(), sizeof(TOUCHINPUT))) {
         for (UINT i = 0; i < inputCount; ++i) {
             const TOUCHINPUT& input = inputs[i];
-            DrawTouch(TouchRecord{input.x, input.y, static_cast<std::int32_t>(input.dwID),
-                                  input.dwFlags});
+            DrawTouch(TouchRecord{
+                static_cast<std::int32_t>(input.x), static_cast<std::int32_t>(input.y),
+                static_cast<std::int32_t>(input.dwID), static_cast<std::uint32_t>(input.dwFlags)});
         }
     }
     CloseTouchInputHandle(touch);
