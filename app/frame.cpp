@@ -115,8 +115,7 @@ void Frame::DrawView(wxDC& dc) const
     wxDC* surface = m_surface.GetDC();
     if (state.connected && m_mode == ModeDrawing && surface) {
         const wxSize size = dc.GetSize();
-        const wxSize drawn = m_surface.GetSize();
-        dc.Blit(0, 0, std::min(size.x, drawn.x), std::min(size.y, drawn.y), surface, 0, 0);
+        dc.Blit(0, 0, size.x, size.y, surface, 0, 0);
     }
     PaintView(dc, state);
 }
