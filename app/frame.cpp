@@ -70,16 +70,6 @@ void Frame::OnTimer(wxTimerEvent&)
         PullSensorSnapshot();
 }
 
-void Frame::OnModeDrawing(wxCommandEvent&)
-{
-    DeviceInfo info{};
-    if (m_worker && m_worker->get_device_info(info) && info.protocol_level >= 60) {
-        m_mode = ModeDrawing;
-        m_worker->set_mode(m_mode);
-    }
-    Refresh(true);
-}
-
 void Frame::PullSensorSnapshot()
 {
     sensor_lists current = m_worker->get_bad_sensors();
@@ -112,11 +102,6 @@ void Frame::DrawView(wxDC& dc) const
     state.connectStart = m_pacing.ConnectStart();
     state.now = now_ticks();
     state.touchCount = m_touchCount;
-    wxDC* surface = m_surface.GetDC();
-    if (state.connected && m_mode == ModeDrawing && surface) {
-        const wxSize size = dc.GetSize();
-        dc.Blit(0, 0, size.x, size.y, surface, 0, 0);
-    }
     PaintView(dc, state);
 }
 

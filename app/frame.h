@@ -25,7 +25,6 @@ private:
     void OnKeyUp(wxKeyEvent& event) override;
     void OnPaint(wxPaintEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
-    void OnModeDrawing(wxCommandEvent& event) override;
 
     void PullSensorSnapshot();
     void DropShieldSensors(sensor_lists& sensors) const;
