@@ -8,13 +8,17 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test test-tsan test-fuzz run demo bench pot package screenshots clean
+.PHONY: deps deps-build build test test-tsan test-fuzz run demo bench pot package screenshots clean
+
+# What building and running the program needs; `deps` adds what the tests need.
+deps-build:
+	@scripts/install-deps build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -36,11 +40,17 @@ test-fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all $(FUZZ_BUILD)
 
-run: build
+run: deps-build
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target orvisto
 	$(BUILD)/app/orvisto
 
-demo: build
-	$(BUILD)/app/demo/orvisto-demo
+# `make demo DEMO_ARGS=--help` lists the demo's options.
+DEMO_ARGS ?=
+demo: deps-build
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target orvisto-demo
+	$(BUILD)/app/demo/orvisto-demo $(DEMO_ARGS)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=OFF

@@ -2,6 +2,9 @@
 
 #include "app/frame.h"
 #include "app/translation.h"
+#ifdef __WXGTK__
+#include "app/linux/quit_signals.h"
+#endif
 
 namespace velmora::orvisto {
 
@@ -14,6 +17,9 @@ bool App::OnInit()
 {
     if (!wxApp::OnInit())
         return false;
+#ifdef __WXGTK__
+    CloseOnQuitSignals();
+#endif
     m_frame = new Frame("Orvisto");
     m_frame->Show();
     return true;

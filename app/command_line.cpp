@@ -10,8 +10,9 @@ namespace {
 
 constexpr int usage_error = 2;
 
-// The files the program would use if it ran now, so that a technician sees which table
-// and which translations an installation picks up.
+}  // namespace
+
+// So that a technician sees which table and which translations an installation picks up.
 void PrintFiles(std::ostream& out)
 {
     out << "Files:\n  controller table  ";
@@ -33,6 +34,8 @@ void PrintFiles(std::ostream& out)
     out << "\n";
 }
 
+namespace {
+
 void PrintHelp(const char* name, const char* summary, std::ostream& out)
 {
     out << "Usage: " << name << " [--help | --version]\n\n"
@@ -43,14 +46,19 @@ void PrintHelp(const char* name, const char* summary, std::ostream& out)
     PrintFiles(out);
 }
 
-// A help or version text that could not be written is a failure, not a success.
+}  // namespace
+
+int PrintVersion(const char* name, std::ostream& out)
+{
+    out << name << " " << ORVISTO_VERSION << "\n";
+    return Finish(out);
+}
+
 int Finish(std::ostream& out)
 {
     out.flush();
     return out ? 0 : 1;
 }
-
-}  // namespace
 
 std::optional<int> HandleCommandLine(const char* name, const char* summary, int argc, char** argv,
                                      std::ostream& out, std::ostream& err)
@@ -64,8 +72,7 @@ std::optional<int> HandleCommandLine(const char* name, const char* summary, int 
         PrintHelp(name, summary, out);
         return Finish(out);
     } else if (argument == "--version") {
-        out << name << " " << ORVISTO_VERSION << "\n";
-        return Finish(out);
+        return PrintVersion(name, out);
     } else {
         err << name << ": " << (argument[0] == '-' ? "unknown option" : "unexpected argument")
             << " '" << argument << "'\n";

@@ -11,4 +11,14 @@ namespace velmora::orvisto {
 std::optional<int> HandleCommandLine(const char* name, const char* summary, int argc, char** argv,
                                      std::ostream& out, std::ostream& err);
 
+// The files the program would use if it ran now: its controller table and the folders it
+// takes translations from.
+void PrintFiles(std::ostream& out);
+
+// "<name> <version>"; the status as Finish gives it.
+int PrintVersion(const char* name, std::ostream& out);
+
+// The status for a help or version text: a text that could not be written is a failure.
+int Finish(std::ostream& out);
+
 }  // namespace velmora::orvisto

@@ -17,9 +17,11 @@ Frame::Frame(const wxString& title)
     : FrameT(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(-1, -1),
              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       m_mode(mode_sensor),
-      m_worker(std::make_unique<worker>(load_installed_controller_table())),
       m_pacing(now_ticks())
 {
+    m_surface.Create(this);
+    RegisterForTouch();
+    m_worker = std::make_unique<worker>(load_installed_controller_table());
     SetBackgroundColour(wxColour(255, 255, 255, 255));
     GoFullScreen();
 }
@@ -102,7 +104,9 @@ void Frame::DrawView(wxDC& dc) const
         if (m_mode == mode_sensor)
             state.sensor = SensorView();
     }
+    state.surface = m_surface.GetDC();
     state.showGrid = m_showGrid;
+    state.touchCount = m_touchCount;
     PaintView(dc, state);
 }
 

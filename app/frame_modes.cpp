@@ -181,6 +181,7 @@ void Frame::OnClear(wxCommandEvent&)
 {
     if (m_mode != mode_drawing)
         return;
+    m_surface.Recreate(this);
     Refresh(false);
 }
 

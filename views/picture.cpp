@@ -1,5 +1,7 @@
 #include "views/picture.h"
 
+#include <algorithm>
+
 #include <wx/dc.h>
 
 namespace velmora::orvisto {
@@ -14,9 +16,12 @@ struct Replayer {
     void operator()(const SetTextColourOp& op) const { dc.SetTextForeground(op.colour); }
     void operator()(const TextOp& op) const { dc.DrawText(op.text, op.at); }
     void operator()(const LineOp& op) const { dc.DrawLine(op.from, op.to); }
+    // A window larger than the source shows white beyond it.
     void operator()(const CopyOp& op) const
     {
-        dc.Blit(0, 0, size.x, size.y, op.source, 0, 0, wxCOPY, false);
+        const wxSize source = op.source->GetSize();
+        dc.Blit(0, 0, std::min(size.x, source.x), std::min(size.y, source.y), op.source, 0, 0,
+                wxCOPY, false);
     }
 };
 

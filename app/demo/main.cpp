@@ -1,25 +1,44 @@
 #include <iostream>
+#include <optional>
 
 #include <wx/app.h>
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "sim/presets.h"
+#include "app/demo/demo_options.h"
+#include "sim/plug_cycle.h"
 #include "sim/source.h"
 
 wxIMPLEMENT_APP_NO_MAIN(velmora::orvisto::App);
 
-// The program as it ships, looking at a virtual touch frame with a few dead LEDs instead
-// of the system's HID devices: every screen can be seen without hardware.
+// The program as it ships, looking at a virtual touch frame instead of the system's HID
+// devices: every screen can be seen without hardware.
 int main(int argc, char** argv)
 {
-    if (const auto status = velmora::orvisto::HandleCommandLine(
-            "orvisto-demo",
-            "Orvisto on a built-in virtual touch frame with a few dead LEDs: every screen of the\n"
-            "program, without hardware.",
-            argc, argv, std::cout, std::cerr))
-        return *status;
+    using velmora::orvisto::DemoCommand;
+    const DemoCommand command = velmora::orvisto::ParseDemoOptions(argc, argv);
+    switch (command.kind) {
+    case DemoCommand::Help:
+        std::cout << velmora::orvisto::DemoUsage() << "\n";
+        velmora::orvisto::PrintFiles(std::cout);
+        return velmora::orvisto::Finish(std::cout);
+    case DemoCommand::Version:
+        return velmora::orvisto::PrintVersion("orvisto-demo", std::cout);
+    case DemoCommand::UsageError:
+        std::cerr << "orvisto-demo: " << command.error << "\n"
+                  << "Try 'orvisto-demo --help'.\n";
+        return 2;
+    case DemoCommand::Run:
+        break;
+    }
+
     sim::scoped_source frames;
-    frames.get().add(sim::demo_frame());
-    return wxEntry(argc, argv);
+    std::optional<sim::plug_cycle> cycle;
+    if (command.options.unplugEvery)
+        cycle.emplace(frames.get(), command.options.frame, *command.options.unplugEvery);
+    else
+        frames.get().add(command.options.frame);
+    // The toolkit's own options are not the demo's: it sees the program's name only.
+    int toolkitArgc = 1;
+    return wxEntry(toolkitArgc, argv);
 }

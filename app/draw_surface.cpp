@@ -1,0 +1,73 @@
+#include "app/draw_surface.h"
+
+#include <algorithm>
+
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+
+namespace velmora::orvisto {
+
+namespace {
+
+// Width and height are each the largest of any mode, even when no one mode has both.
+wxSize LargestDisplayMode()
+{
+    const wxDisplay primary(0u);
+    const wxArrayVideoModes modes = primary.GetModes();
+    if (modes.empty())
+        return primary.GetGeometry().GetSize();
+    wxSize largest(0, 0);
+    for (size_t i = 0; i < modes.size(); ++i) {
+        largest.x = std::max(largest.x, modes[i].GetWidth());
+        largest.y = std::max(largest.y, modes[i].GetHeight());
+    }
+    return largest;
+}
+
+}  // namespace
+
+DrawSurface::DrawSurface() = default;
+
+DrawSurface::~DrawSurface()
+{
+    Release();
+}
+
+// The toolkit's bitmaps suit every window of the screen; the window only says whose
+// surface this is.
+bool DrawSurface::Create(wxWindow*)
+{
+    const wxSize size = LargestDisplayMode();
+    if (size.x <= 0 || size.y <= 0 || !m_bitmap.Create(size) || !m_bitmap.IsOk()) {
+        m_bitmap = wxNullBitmap;
+        return false;
+    }
+    m_dc = std::make_unique<wxMemoryDC>(m_bitmap);
+    m_dc->SetBackground(*wxWHITE_BRUSH);
+    m_dc->Clear();
+    return true;
+}
+
+void DrawSurface::Release()
+{
+    m_dc.reset();
+    m_bitmap = wxNullBitmap;
+}
+
+void DrawSurface::Recreate(wxWindow* window)
+{
+    Release();
+    Create(window);
+}
+
+wxDC* DrawSurface::GetDC() const
+{
+    return m_dc.get();
+}
+
+wxSize DrawSurface::GetSize() const
+{
+    return m_bitmap.IsOk() ? m_bitmap.GetSize() : wxSize(0, 0);
+}
+
+}  // namespace velmora::orvisto

@@ -1,0 +1,77 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/demo/demo_options.h"
+#include "sim/presets.h"
+
+namespace velmora::orvisto {
+namespace {
+
+DemoCommand Parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "orvisto-demo");
+    return ParseDemoOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(DemoOptions, WithoutOptionsRunsTheDemoFrameAlwaysPlugged)
+{
+    const DemoCommand command = Parse({});
+    ASSERT_EQ(command.kind, DemoCommand::Run);
+    EXPECT_EQ(command.options.frame.path, sim::demo_frame().path);
+    EXPECT_EQ(command.options.frame.dead_senders, sim::demo_frame().dead_senders);
+    EXPECT_FALSE(command.options.unplugEvery);
+}
+
+TEST(DemoOptions, OptionsChangeTheFrameAndThePlugging)
+{
+    const DemoCommand command =
+        Parse({"--dead-receivers=3,1,3", "--preset", "large", "--dead-senders", "none", "--fps",
+               "12.5", "--unplug-every=0.5", "--dead-senders", "319"});
+    ASSERT_EQ(command.kind, DemoCommand::Run) << command.error;
+    const sim::frame_description& frame = command.options.frame;
+    EXPECT_EQ(frame.path, sim::large_frame().path);
+    EXPECT_EQ(frame.dead_senders, (std::set<std::uint32_t>{319}));
+    EXPECT_EQ(frame.dead_receivers, (std::set<std::uint32_t>{1, 3}));
+    EXPECT_EQ(frame.frames_per_second, 12.5);
+    ASSERT_TRUE(command.options.unplugEvery);
+    EXPECT_EQ(command.options.unplugEvery->count(), 0.5);
+}
+
+TEST(DemoOptions, HelpWinsOverEverythingElse)
+{
+    EXPECT_EQ(Parse({"--fps", "1", "--help", "--bogus"}).kind, DemoCommand::Help);
+    EXPECT_EQ(Parse({"-h"}).kind, DemoCommand::Help);
+    EXPECT_NE(DemoUsage().find("--unplug-every"), std::string::npos);
+}
+
+TEST(DemoOptions, BadValuesAreUsageErrors)
+{
+    const std::vector<std::vector<const char*>> cases{
+        {"--preset", "nope"},
+        {"--preset"},
+        {"--fps", "-1"},
+        {"--fps", "fast"},
+        {"--fps", "inf"},
+        {"--fps="},
+        {"--unplug-every", "0"},
+        {"--unplug-every", "2s"},
+        {"--dead-senders", "1,,2"},
+        {"--dead-senders", "1,"},
+        {"--dead-senders", ""},
+        {"--dead-senders", "-1"},
+        {"--dead-senders", "80"},  // the demo frame has 80 LEDs
+        {"--dead-receivers", "4294967296"},
+        {"--bogus"},
+        {"extra"},
+    };
+    for (const auto& args : cases) {
+        const DemoCommand command = Parse(args);
+        EXPECT_EQ(command.kind, DemoCommand::UsageError) << args.front();
+        EXPECT_FALSE(command.error.empty()) << args.front();
+    }
+}
+
+}  // namespace
+}  // namespace velmora::orvisto
