@@ -125,4 +125,10 @@ void ChannelInterruptEvents(Channel* channel)
         channel->transceiver->InterruptEvents();
 }
 
+void ChannelInterruptRequests(Channel* channel)
+{
+    if (channel && channel->transceiver)
+        channel->transceiver->InterruptResponses();
+}
+
 }  // extern "C"

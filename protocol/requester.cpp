@@ -44,6 +44,8 @@ bool Requester::Receive(std::uint8_t command, std::uint8_t* output, std::uint32_
 void Requester::Call(std::uint8_t command, std::uint8_t* output, std::uint32_t outputLength,
                      const std::uint8_t* input, std::uint32_t inputLength)
 {
+    if (transceiver->ResponsesInterrupted())
+        throw RpcFailureException("request interrupted");
     Send(command, input, inputLength);
     using clock = std::chrono::steady_clock;
     const clock::time_point start = clock::now();
@@ -57,6 +59,8 @@ void Requester::Call(std::uint8_t command, std::uint8_t* output, std::uint32_t o
             throw RpcFailureException("transceiver is stop");
         if (received)
             return;
+        if (transceiver->ResponsesInterrupted())
+            throw RpcFailureException("request interrupted");
     }
 }
 

@@ -59,9 +59,18 @@ void Transceiver::ClearResponses()
 
 void Transceiver::InterruptEvents()
 {
-    std::lock_guard<std::mutex> hold(events.lock);
-    events.interrupted = true;
-    events.signal.notify_all();
+    Interrupt(events);
+}
+
+void Transceiver::InterruptResponses()
+{
+    Interrupt(responses);
+}
+
+bool Transceiver::ResponsesInterrupted()
+{
+    std::lock_guard<std::mutex> hold(responses.lock);
+    return responses.interrupted;
 }
 
 void Transceiver::Stop()
@@ -105,6 +114,13 @@ void Transceiver::Wake(Queue& queue)
 {
     std::lock_guard<std::mutex> hold(queue.lock);
     ++queue.wakeups;
+    queue.signal.notify_all();
+}
+
+void Transceiver::Interrupt(Queue& queue)
+{
+    std::lock_guard<std::mutex> hold(queue.lock);
+    queue.interrupted = true;
     queue.signal.notify_all();
 }
 

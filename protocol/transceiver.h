@@ -28,6 +28,9 @@ public:
     void ClearResponses();
     // From any thread: every pending and later ReceiveEvent returns false without waiting.
     void InterruptEvents();
+    // The same for ReceiveResponse.
+    void InterruptResponses();
+    bool ResponsesInterrupted();
     void Stop();
 
     // A queue holding more than this many messages is emptied before the next one is added.
@@ -50,6 +53,7 @@ private:
     // Queues `message`, which comes back holding a spare buffer for the next one.
     void Add(Message& message);
     static void Wake(Queue& queue);
+    static void Interrupt(Queue& queue);
     bool Receive(Queue& queue, Message& out, std::uint8_t command, std::uint32_t timeoutMs);
 
     // One slot more than the limit: the queue is emptied before it would overflow.

@@ -263,6 +263,30 @@ TEST(ChannelInterrupt, EndsAPendingEventReadAndEveryLaterOne)
     EXPECT_EQ(ChannelReadStatus(silent.channel), 60);
 }
 
+TEST(ChannelInterrupt, EndsARequestWaitingForASlowReplyAndFailsLaterOnes)
+{
+    SimFrame sim;
+    Channel* channel = ChannelOpen(sim.Path());
+    ASSERT_NE(channel, nullptr);
+    sim.frame->fault().reply_delay = std::chrono::milliseconds(3000);
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ChannelInterruptRequests(channel);
+    });
+    // The reply would come, 3 s late: only the interrupt makes the call fail.
+    EXPECT_EQ(ChannelReadStatus(channel), 0);
+    interrupter.join();
+    std::uint8_t area[4];
+    EXPECT_EQ(ChannelReadArea(channel, 10, area, sizeof area), 0);
+    EXPECT_EQ(sim.Requests(16).size(), 1u);
+    EXPECT_TRUE(sim.Requests(64).empty());
+    // Stopping the scan waits for nothing and still reaches the controller.
+    EXPECT_TRUE(ChannelStopScan(channel));
+    EXPECT_EQ(sim.Requests(58).size(), 1u);
+    ChannelClose(channel);
+    ChannelInterruptRequests(nullptr);
+}
+
 TEST(ChannelUnplug, EndsAPendingEventReadAndEveryCallFails)
 {
     SilentChannel silent;
