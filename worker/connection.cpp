@@ -7,10 +7,8 @@ namespace velmora::orvisto {
 
 connected_device::~connected_device()
 {
-    if (!controller)
-        return;
-    ChannelStopScan(ControllerGetChannel(controller));
-    ControllerClose(controller);
+    if (controller)
+        slot.close(controller);
 }
 
 std::vector<std::string> worker::find_controller_paths() const
@@ -33,8 +31,8 @@ std::unique_ptr<connected_device> worker::connect()
     const auto paths = find_controller_paths();
     if (paths.empty())
         return nullptr;
-    auto connected = std::make_unique<connected_device>();
-    connected->controller = ControllerOpen(paths.front().c_str());
+    auto connected = std::make_unique<connected_device>(controller_in_use);
+    connected->controller = controller_in_use.open(paths.front().c_str());
     // Each request may wait out its time-out: a stop request skips the ones still to come.
     if (!connected->controller || stop_requested)
         return nullptr;

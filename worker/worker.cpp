@@ -19,12 +19,8 @@ worker::~worker()
         stop_requested = true;
     }
     wake.notify_all();
-    {
-        // A controller that streams nothing would keep the thread in its event read.
-        std::lock_guard<std::mutex> hold(data_lock);
-        if (const connected_device* current = device.load())
-            ChannelInterruptEvents(ControllerGetChannel(current->controller));
-    }
+    // A controller that is slow, silent or streams nothing would keep the thread waiting.
+    controller_in_use.stop();
     thread.join();
 }
 

@@ -14,6 +14,7 @@
 #include "protocol/controller.h"
 #include "worker/analysis.h"
 #include "worker/config_blocks.h"
+#include "worker/controller_slot.h"
 #include "worker/controller_table.h"
 #include "worker/frame_rate.h"
 #include "worker/shield.h"
@@ -36,8 +37,9 @@ struct sensor_lists {
 struct connected_device {
     Controller* controller = nullptr;
     DeviceInfo info{};
+    controller_slot& slot;  // opens and closes `controller`
 
-    connected_device() = default;
+    explicit connected_device(controller_slot& slot) : slot(slot) {}
     ~connected_device();
     connected_device(const connected_device&) = delete;
     connected_device& operator=(const connected_device&) = delete;
@@ -93,6 +95,7 @@ private:
     const std::vector<controller_id> supported;
     std::atomic<connected_device*> device{nullptr};
     std::atomic<bool> stop_requested{false};
+    controller_slot controller_in_use;
     std::atomic<std::int32_t> mode{1};
     mutable std::mutex data_lock;
     std::mutex wake_lock;

@@ -372,3 +372,42 @@ TEST(WorkerOnVirtualFrame, DestroyingWhileASilentControllerIsProbedWaitsOutOneRe
 
 }  // namespace
 }  // namespace velmora::orvisto
+
+namespace velmora::orvisto {
+namespace {
+
+// Each fault keeps a request waiting for seconds (the requester gives up after 4 s): a stop
+// must end it whether the controller is still being opened or already published.
+TEST(WorkerOnVirtualFrame, DestroyingEndsARequestUnderWay)
+{
+    struct pending_case {
+        const char* name;
+        std::function<void(sim::faults&)> misbehave;
+        std::uint8_t pending;  // the request the stop comes in
+    };
+    const std::vector<pending_case> cases{
+        {"silent while the controller is opened", [](auto& f) { f.silent = true; }, 16},
+        {"slow while the controller is opened",
+         [](auto& f) { f.reply_delay = std::chrono::milliseconds(3500); }, 16},
+        {"reference levels cut short once it is published", [](auto& f) { f.short_reply.add(68); },
+         68},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::scoped_source source;
+        auto frame = source.get().add(sim::demo_frame());
+        c.misbehave(frame->fault());
+        auto w = std::make_unique<worker>(virtual_frames);
+        ASSERT_TRUE(eventually([&] { return count_of(*frame, c.pending) > 0; }));
+
+        // Far below the seconds the request would still take, far above what a stop needs.
+        auto destroyed = std::async(std::launch::async, [&] { w.reset(); });
+        EXPECT_EQ(destroyed.wait_for(2s), std::future_status::ready);
+        destroyed.wait();
+        EXPECT_EQ(count_of(*frame, c.pending), 1u);
+        EXPECT_EQ(count_of(*frame, 58), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::orvisto
