@@ -24,7 +24,7 @@ struct Channel {
 namespace {
 
 constexpr std::uint32_t requestTimeoutMs = 4000;
-constexpr std::uint32_t untilWokenMs = 4294967295u;
+constexpr std::uint32_t noTimeLimitMs = 4294967295u;  // about 49.7 days
 constexpr std::uint8_t stopScanCommand = 58;
 constexpr std::uint8_t statusCommand = 16;
 constexpr std::uint32_t statusReplySize = 38;
@@ -111,7 +111,7 @@ int32_t ChannelReadEvent(Channel* channel, uint8_t command, uint8_t* out, uint32
         if (!channel || !channel->transceiver || !out || out_len == 0)
             return 0;
         zundrel::vendor::Message& event = channel->event;
-        if (!channel->transceiver->ReceiveEvent(event, command, untilWokenMs))
+        if (!channel->transceiver->ReceiveEvent(event, command, noTimeLimitMs))
             return -1;
         const std::size_t copied = std::min<std::size_t>(out_len, event.payload.size());
         std::copy_n(event.payload.begin(), copied, out);

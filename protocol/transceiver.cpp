@@ -24,6 +24,11 @@ bool FrontMatches(MessageRing& messages, std::uint8_t command)
     return false;
 }
 
+std::chrono::steady_clock::time_point Deadline(std::uint32_t timeoutMs)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
 }  // namespace
 
 Transceiver::Transceiver(Transit* transit) : transit(transit)
@@ -43,7 +48,20 @@ bool Transceiver::Send(const Message& message)
 
 bool Transceiver::ReceiveEvent(Message& out, std::uint8_t command, std::uint32_t timeoutMs)
 {
-    return Receive(events, out, command, timeoutMs);
+    std::unique_lock<std::mutex> hold(events.lock);
+    const auto deadline = Deadline(timeoutMs);
+    for (;;) {
+        if (events.interrupted)
+            return false;
+        while (!events.messages.empty() && events.messages.front().command != command)
+            events.messages.drop_front();
+        if (!events.messages.empty()) {
+            events.messages.pop_into(out);
+            return true;
+        }
+        if (!running || timeoutMs == 0 || !AwaitWakeUp(events, hold, deadline))
+            return false;
+    }
 }
 
 bool Transceiver::ReceiveResponse(Message& out, std::uint8_t command, std::uint32_t timeoutMs)
@@ -124,20 +142,22 @@ void Transceiver::Interrupt(Queue& queue)
     queue.signal.notify_all();
 }
 
+bool Transceiver::AwaitWakeUp(Queue& queue, std::unique_lock<std::mutex>& hold,
+                              std::chrono::steady_clock::time_point deadline)
+{
+    const std::uint64_t seen = queue.wakeups;
+    return queue.signal.wait_until(hold, deadline,
+                                   [&] { return queue.wakeups != seen || queue.interrupted; });
+}
+
 bool Transceiver::Receive(Queue& queue, Message& out, std::uint8_t command, std::uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> hold(queue.lock);
     if (queue.interrupted)
         return false;
     if (!FrontMatches(queue.messages, command)) {
-        if (!running || timeoutMs == 0)
-            return false;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        const std::uint64_t seen = queue.wakeups;
-        const bool woken = queue.signal.wait_until(
-            hold, deadline, [&] { return queue.wakeups != seen || queue.interrupted; });
-        if (!woken || queue.interrupted || !FrontMatches(queue.messages, command) || !running)
+        if (!running || timeoutMs == 0 || !AwaitWakeUp(queue, hold, Deadline(timeoutMs)) ||
+            queue.interrupted || !FrontMatches(queue.messages, command) || !running)
             return false;
     }
     queue.messages.pop_into(out);

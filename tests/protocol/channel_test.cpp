@@ -213,11 +213,7 @@ TEST_F(ChannelEvents, AShortBufferGetsTheLeadingBytesAndTheWholeLength)
     sim.frame->fault().event_flood = true;
     std::array<std::uint8_t, 20 + 4> out;
     out.fill(0xEE);
-    // Other events come first and are discarded; each call waits for one wake-up only.
-    std::int32_t length = -1;
-    for (int tries = 0; tries < 100 && length < 0; ++tries)
-        length = ChannelReadEvent(channel, 70, out.data(), 20);
-    ASSERT_EQ(length, 59);
+    ASSERT_EQ(ChannelReadEvent(channel, 70, out.data(), 20), 59);
     for (std::size_t k = 0; k < 20; ++k)
         EXPECT_EQ(out[k], static_cast<std::uint8_t>(k * 7 + 3));
     EXPECT_EQ(out[20], 0xEE);
@@ -226,10 +222,7 @@ TEST_F(ChannelEvents, AShortBufferGetsTheLeadingBytesAndTheWholeLength)
 TEST_F(ChannelEvents, ScanFramesAreQueuedFromTheStart)
 {
     std::uint8_t frame[64];
-    std::int32_t length = -1;
-    for (int tries = 0; tries < 100 && length < 0; ++tries)
-        length = ChannelReadEvent(channel, 10, frame, sizeof frame);
-    EXPECT_EQ(length, 59);
+    EXPECT_EQ(ChannelReadEvent(channel, 10, frame, sizeof frame), 59);
     EXPECT_EQ(ChannelReadEvent(channel, 10, nullptr, 4), 0);
     EXPECT_EQ(ChannelReadEvent(channel, 10, frame, 0), 0);
 }
@@ -308,11 +301,11 @@ TEST_F(ChannelEvents, AnEventFloodKeepsTheQueuesBoundedAndRequestsWorking)
     sim.frame->fault().event_flood = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(ChannelReadStatus(channel), 60);
+    // Every scan frame read in a row finds its frame among the other events.
     std::uint8_t out[64];
-    std::int32_t length = -1;
-    for (int tries = 0; tries < 100 && length < 0; ++tries)
-        length = ChannelReadEvent(channel, 11, out, sizeof out);
-    EXPECT_EQ(length, 59);
+    for (int frame = 0; frame < 50; ++frame)
+        ASSERT_EQ(ChannelReadEvent(channel, 10, out, sizeof out), 59) << frame;
+    EXPECT_EQ(ChannelReadStatus(channel), 60);
 }
 
 TEST_F(ChannelEvents, MalformedFragmentsAreDroppedWithoutLosingMessages)

@@ -179,6 +179,24 @@ TEST(Transceiver, TheEndOfTheLinkWakesAPendingWait)
     end.join();
 }
 
+// A controller may send other events while it scans: they must not end the wait for a frame.
+TEST(Transceiver, AnEventReadSkipsOtherEventsUntilItsOwnArrives)
+{
+    Link link;
+    link.transceiver.dropCommand10 = false;
+    link.Deliver({70, 11});
+    Message message;
+    std::thread others = Soon([&] {
+        for (std::uint8_t command : {12, 20, 70, 11})
+            link.device.Push(MakeMessage(command));
+        link.device.Push(MakeMessage(10, {42}));
+    });
+    ASSERT_TRUE(link.transceiver.ReceiveEvent(message, 10, patient));
+    EXPECT_EQ(message.payload[0], 42);
+    others.join();
+    EXPECT_FALSE(link.transceiver.ReceiveEvent(message, 70, 0));
+}
+
 TEST(Transceiver, InterruptEndsAPendingEventReadAndEveryLaterOne)
 {
     Link link;

@@ -256,6 +256,21 @@ TEST(WorkerOnVirtualFrame, KeepsResultsOverAnUnplugAndReconnects)
     EXPECT_EQ(count_of(*replugged, 58), 0u);
 }
 
+TEST(WorkerOnVirtualFrame, AnalysesFramesAmongOtherEventsWithoutDroppingTheController)
+{
+    sim::scoped_source source;
+    const auto d = sim::demo_frame();
+    auto frame = source.get().add(d);
+    frame->fault().event_flood = true;
+    worker w(virtual_frames);
+    const sensor_lists expected{listed(d.dead_senders), listed(d.dead_receivers)};
+    ASSERT_TRUE(eventually([&] { return w.get_bad_sensors() == expected; }));
+    ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 5; }));
+    EXPECT_TRUE(w.connected());
+    EXPECT_EQ(count_of(*frame, 58), 0u);
+    EXPECT_EQ(count_of(*frame, 68), 1u);
+}
+
 TEST(WorkerOnVirtualFrame, DropsControllersItCannotUse)
 {
     struct bad_case {
