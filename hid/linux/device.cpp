@@ -131,6 +131,10 @@ bool device_type::read(bytes& report)
         if (events < 0 || !(events & POLLIN))
             return false;
         const ssize_t got = ::read(n->fd(), buffer, length);
+        // The node delivers the reports of every collection of the device, this one's
+        // among them.
+        if (got > 0 && !carries_input_report(*c, buffer, static_cast<std::size_t>(got)))
+            continue;
         if (got > 0) {
             report.assign(buffer, buffer + got);
             return true;

@@ -146,4 +146,35 @@ TEST_F(real_kernel, unplug_ends_a_waiting_read_and_fails_later_writes)
         EXPECT_NE(listed->product(), frame->name) << "an unplugged device is still listed";
 }
 
+// A touch collection beside the frame's on one device: the kernel gives one node for both,
+// and its reads return the reports of both.
+TEST(real_kernel_collections, the_frame_collection_reads_only_its_own_reports)
+{
+    HID::bytes descriptor = {
+        0x05, 0x0D, 0x09, 0x04, 0xA1, 0x01,  // Digitizer, Touch Screen, Application
+        0x85, 0x01, 0x09, 0x01, 0x15, 0x00,  //   Report ID 1
+        0x26, 0xFF, 0x00, 0x75, 0x08, 0x95,  //   13 bytes
+        0x0D, 0x81, 0x02, 0xC0,              //   Input (Data, Var, Abs)
+    };
+    const HID::bytes frame_collection = sim::vendor_report_descriptor();
+    descriptor.insert(descriptor.end(), frame_collection.begin(), frame_collection.end());
+    const std::string name = e2e::unique_name("touch and frame");
+    sim::uhid_device both({name, e2e::test_vendor, e2e::test_product, descriptor},
+                          [](const HID::bytes&) {});
+    HID::filter::usagePage vendor_page(0xFF00);
+    auto device = e2e::await_device(name, &vendor_page);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
+
+    HID::bytes touch(14, 0);
+    touch[0] = 1, touch[1] = 0x10;  // would read as a reply to command 16
+    const HID::bytes frame = numbered_report(64);
+    for (const HID::bytes& report : {touch, touch, frame})
+        ASSERT_TRUE(both.send_input(report));
+    HID::bytes got;
+    ASSERT_TRUE(device->read(got));
+    EXPECT_EQ(got, frame);
+    EXPECT_TRUE(device->close());
+}
+
 }  // namespace

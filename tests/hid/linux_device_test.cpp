@@ -59,6 +59,7 @@ HID::linux::sysfs_facts frame_facts()
     facts.vendor_id = 0x1209;
     facts.product_id = 0x0001;
     facts.capabilities = HID::capabilities_type{0xFF00, 0x01, 64, 64, 0};
+    facts.capabilities->input_report_ids.set(4);
     return facts;
 }
 
@@ -124,6 +125,22 @@ TEST(LinuxDevice, ReadDeliversEachReportAsTheNodeGivesIt)
     EXPECT_EQ(got, second);
     ASSERT_TRUE(device.read(got));
     EXPECT_EQ(got, short_one);
+}
+
+// The node serves every collection of its device; this one numbers its reports 4.
+TEST(LinuxDevice, ReadSkipsTheReportsOfOtherCollections)
+{
+    packet_pipe pipe;
+    HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
+    ASSERT_TRUE(device.open(HID::device_type::access_read));
+    HID::bytes touch(14, 0);
+    touch[0] = 1, touch[1] = 0x10;  // would read as a reply to command 16
+    const HID::bytes frame = report(40);
+    for (const HID::bytes& r : {touch, touch, frame})
+        ASSERT_EQ(::write(pipe.write_end, r.data(), r.size()), static_cast<ssize_t>(r.size()));
+    HID::bytes got;
+    ASSERT_TRUE(device.read(got));
+    EXPECT_EQ(got, frame);
 }
 
 TEST(LinuxDevice, HangUpEndsReadAfterTheQueuedReports)
