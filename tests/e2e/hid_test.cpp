@@ -1,5 +1,9 @@
 // Runs inside the test machine: our HID library finds and drives, through real hidraw
 // nodes, devices that the uhid bridge made in the running kernel.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -70,7 +74,7 @@ TEST_F(real_kernel, vendor_usage_page_filter_keeps_the_frame_and_drops_a_mouse)
     EXPECT_EQ(listed_names(ids), (std::vector<std::string>{frame->name, mouse_name}));
 }
 
-TEST_F(real_kernel, identifies_the_frame_without_opening_it)
+TEST_F(real_kernel, identifies_the_frame_and_leaves_it_closed)
 {
     EXPECT_EQ(device->vendor_id(), e2e::test_vendor);
     EXPECT_EQ(device->product_id(), e2e::test_product);
@@ -78,6 +82,32 @@ TEST_F(real_kernel, identifies_the_frame_without_opening_it)
     EXPECT_EQ(device->usage(), 0x0001);
     EXPECT_EQ(device->product(), frame->name);
     EXPECT_FALSE(device->close());
+}
+
+// What a user without the udev rule meets: the node is root's alone. Such a frame must not
+// pass the filters (it would be retried for ever while another frame waits), but must be
+// known with the reason, for the user to be told.
+TEST_F(real_kernel, a_frame_the_user_may_not_open_is_not_listed_but_remembered)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        HID::filter::And vendor_page;
+        vendor_page.add(new HID::filter::usagePage(0xFF00));
+        if (!HID::enumerate(&vendor_page).empty())
+            ::_exit(3);
+        for (const auto& unopened : HID::unopened_devices())
+            if (unopened.path == device->path() && unopened.error == EACCES &&
+                unopened.vendor_id == e2e::test_vendor && unopened.usage_page == 0xFF00)
+                ::_exit(0);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no user to become, 3: listed, 4: not remembered";
 }
 
 // The report lengths show in what crosses the node: 64 bytes each way, id byte included.
