@@ -131,4 +131,9 @@ void ChannelInterruptRequests(Channel* channel)
         channel->transceiver->InterruptResponses();
 }
 
+bool ChannelConnected(const Channel* channel)
+{
+    return channel && channel->transceiver && channel->transceiver->running;
+}
+
 }  // extern "C"

@@ -44,6 +44,10 @@ void ChannelInterruptEvents(Channel* channel);
 // waiting. Commands that wait for nothing (ChannelSend, ChannelStopScan) still go out.
 void ChannelInterruptRequests(Channel* channel);
 
+// False once the controller is gone: unplugged or failing, as the channel's reader finds
+// without any request being made. May be called from any thread, like the two above.
+bool ChannelConnected(const Channel* channel);
+
 #ifdef __cplusplus
 }
 #endif

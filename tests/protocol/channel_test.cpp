@@ -7,6 +7,7 @@
 #include "protocol/records.h"
 #include "tests/protocol/fake_device.h"
 #include "tests/protocol/sim_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace zundrel::vendor::test {
 namespace {
@@ -278,6 +279,17 @@ TEST(ChannelInterrupt, EndsARequestWaitingForASlowReplyAndFailsLaterOnes)
     EXPECT_EQ(sim.Requests(58).size(), 1u);
     ChannelClose(channel);
     ChannelInterruptRequests(nullptr);
+}
+
+// A controller that streams nothing (as in the drawing mode) is missed without any call.
+TEST(ChannelUnplug, IsSeenWithoutARequestOrEventRead)
+{
+    SilentChannel silent;
+    ASSERT_NE(silent.channel, nullptr);
+    EXPECT_TRUE(ChannelConnected(silent.channel));
+    silent.sim.frame->unplug();
+    EXPECT_TRUE(orvisto_test::eventually([&] { return !ChannelConnected(silent.channel); }));
+    EXPECT_FALSE(ChannelConnected(nullptr));
 }
 
 TEST(ChannelUnplug, EndsAPendingEventReadAndEveryCallFails)
