@@ -61,10 +61,14 @@ void worker::pause(std::chrono::milliseconds ms)
     wake.wait_for(hold, ms, [this] { return stop_requested.load(); });
 }
 
-void worker::wait_for_mode_change(std::int32_t active)
+bool worker::wait_for_mode_change(std::int32_t active, const Channel* channel)
 {
     std::unique_lock<std::mutex> hold(wake_lock);
-    wake.wait(hold, [&] { return stop_requested.load() || mode.load() != active; });
+    // Nothing is read from the controller meanwhile: only its channel tells of an unplug.
+    while (!wake.wait_for(hold, 100ms, [&] { return stop_requested || mode != active; }))
+        if (!ChannelConnected(channel))
+            return false;
+    return true;
 }
 
 void worker::publish(connected_device* connected)
@@ -124,10 +128,12 @@ void worker::run_connection(connected_device& connected, std::int32_t active)
             if (scan_mode_changes)
                 send_scan_mode(connected, active);
         }
-        if (active == 3)
-            wait_for_mode_change(active);
-        else if (!scan_pass(connected))
+        if (active == 3) {
+            if (!wait_for_mode_change(active, ControllerGetChannel(connected.controller)))
+                return;
+        } else if (!scan_pass(connected)) {
             return;
+        }
     }
 }
 

@@ -76,8 +76,9 @@ private:
     void publish(connected_device* connected);
     // Waits up to `ms` or until a stop request.
     void pause(std::chrono::milliseconds ms);
-    // Waits until the mode leaves `active` or a stop is requested.
-    void wait_for_mode_change(std::int32_t active);
+    // Waits until the mode leaves `active` or a stop is requested (true), or until the
+    // controller behind `channel` is gone (false).
+    bool wait_for_mode_change(std::int32_t active, const Channel* channel);
 
     // Discovery and connection.
     std::vector<std::string> find_controller_paths() const;

@@ -256,6 +256,21 @@ TEST(WorkerOnVirtualFrame, KeepsResultsOverAnUnplugAndReconnects)
     EXPECT_EQ(count_of(*replugged, 58), 0u);
 }
 
+// The drawing mode reads nothing from the controller, yet the connecting screen must come.
+TEST(WorkerOnVirtualFrame, NoticesAnUnplugInDrawingModeAndReconnects)
+{
+    sim::scoped_source source;
+    auto frame = source.get().add(sim::demo_frame());
+    worker w(virtual_frames);
+    w.set_mode(3);
+    ASSERT_TRUE(eventually([&] { return w.connected() && frame->scan_mode() == 2; }));
+
+    frame->unplug();
+    ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+    auto replugged = source.get().add(sim::demo_frame());
+    ASSERT_TRUE(eventually([&] { return w.connected() && replugged->scan_mode() == 2; }));
+}
+
 TEST(WorkerOnVirtualFrame, AnalysesFramesAmongOtherEventsWithoutDroppingTheController)
 {
     sim::scoped_source source;
