@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "protocol/commands.h"
+
 namespace zundrel::vendor {
 
 namespace {
 
-constexpr std::uint8_t requestReportId = 4;
 constexpr std::uint32_t responseWaitMs = 2000;
 
 }  // namespace

@@ -4,14 +4,11 @@
 #include <system_error>
 #include <utility>
 
+#include "protocol/commands.h"
+
 namespace zundrel::vendor {
 
 namespace {
-
-bool IsEvent(std::uint8_t command)
-{
-    return command == 10 || command == 11 || command == 12 || command == 20 || command == 70;
-}
 
 // Looks at the front only: a message of another command there is discarded.
 bool FrontMatches(MessageRing& messages, std::uint8_t command)
@@ -106,7 +103,7 @@ void Transceiver::Run()
     Message message;  // its buffer is reused for every message this thread receives
     while (running) {
         if (transit->Receive(message)) {
-            if (!(dropCommand10 && message.command == 10))
+            if (!(dropCommand10 && message.command == commands::scanFrame))
                 Add(message);
         } else if (!transit->IsAlive()) {
             break;
