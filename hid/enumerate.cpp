@@ -8,6 +8,12 @@ namespace {
 
 std::atomic<device_source*> current_source{nullptr};
 
+device_source& source_in_use()
+{
+    device_source* source = current_source.load();
+    return source != nullptr ? *source : platform_devices();
+}
+
 }  // namespace
 
 void use_device_source(device_source* source)
@@ -17,8 +23,7 @@ void use_device_source(device_source* source)
 
 device_list enumerate(const filter_type* filter)
 {
-    device_source* source = current_source.load();
-    device_list present = (source != nullptr ? *source : platform_devices()).devices();
+    device_list present = source_in_use().devices();
     device_list kept;
     for (auto& device : present) {
         if (filter == nullptr || filter->match(*device))
@@ -27,6 +32,11 @@ device_list enumerate(const filter_type* filter)
             device.reset();
     }
     return kept;
+}
+
+std::vector<unopened_device> unopened_devices()
+{
+    return source_in_use().unopened();
 }
 
 }  // namespace HID

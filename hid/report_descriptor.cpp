@@ -201,12 +201,21 @@ std::vector<capabilities_type> parser::result() const
         caps.input_report_length = longest(bits[input], c.ids[input]);
         caps.output_report_length = longest(bits[output], c.ids[output]);
         caps.feature_report_length = longest(bits[feature], c.ids[feature]);
+        caps.input_report_ids = c.ids[input];
         out.push_back(caps);
     }
     return out;
 }
 
 }  // namespace
+
+bool carries_input_report(const capabilities_type& caps, const std::uint8_t* report,
+                          std::size_t size)
+{
+    if (caps.input_report_ids.none() || caps.input_report_ids[0])
+        return true;
+    return size > 0 && caps.input_report_ids[report[0]];
+}
 
 std::vector<capabilities_type> parse_report_descriptor(const std::uint8_t* data, std::size_t size)
 {

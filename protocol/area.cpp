@@ -2,11 +2,16 @@
 #include <cstdint>
 
 #include "protocol/channel.h"
+#include "protocol/commands.h"
 #include "protocol/records.h"
 
 namespace {
 
-constexpr uint8_t areaReadCommand = 64;
+namespace commands = zundrel::vendor::commands;
+
+// Request and reply of command 64 are 59 bytes each, by byte: 0-1 area number, 2-3 offset
+// of the chunk in the area, 4-5 bytes wanted (request) or delivered (reply), 6-58 the
+// delivered bytes from the start (reply; zero in the request).
 constexpr uint32_t areaMessageSize = 59;
 constexpr uint32_t areaHeaderSize = 6;
 constexpr uint32_t maxChunk = areaMessageSize - areaHeaderSize;  // 53
@@ -29,7 +34,7 @@ extern "C" int32_t ChannelReadArea(Channel* channel, uint16_t area, uint8_t* out
         WriteLe16(static_cast<uint16_t>(length - remaining), request + 2);
         WriteLe16(static_cast<uint16_t>(chunk), request + 4);
         uint8_t reply[areaMessageSize] = {};
-        if (!ChannelCall(channel, areaReadCommand, request, areaMessageSize, reply,
+        if (!ChannelCall(channel, commands::areaRead, request, areaMessageSize, reply,
                          areaMessageSize))
             return 0;
         // More than was asked for is clipped to the chunk; the read goes on.

@@ -4,13 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "protocol/commands.h"
 #include "protocol/discovery.h"
 #include "protocol/hid_transit.h"
 #include "protocol/no_throw.h"
+#include "protocol/records.h"
 #include "protocol/requester.h"
 #include "protocol/transceiver.h"
 
 using zundrel::vendor::NoThrow;
+namespace commands = zundrel::vendor::commands;
 
 // Owns, in the order they are made: the HID device, the transit on it, and the
 // transceiver with its reader thread on that transit.
@@ -24,10 +27,7 @@ struct Channel {
 namespace {
 
 constexpr std::uint32_t requestTimeoutMs = 4000;
-constexpr std::uint32_t untilWokenMs = 4294967295u;
-constexpr std::uint8_t stopScanCommand = 58;
-constexpr std::uint8_t statusCommand = 16;
-constexpr std::uint32_t statusReplySize = 38;
+constexpr std::uint32_t noTimeLimitMs = 4294967295u;  // about 49.7 days
 
 }  // namespace
 
@@ -96,13 +96,13 @@ bool ChannelSend(Channel* channel, uint8_t command)
 
 bool ChannelStopScan(Channel* channel)
 {
-    return ChannelSend(channel, stopScanCommand);
+    return ChannelSend(channel, commands::stopScan);
 }
 
 int32_t ChannelReadStatus(Channel* channel)
 {
-    uint8_t reply[statusReplySize] = {};
-    return ChannelRead(channel, statusCommand, reply, statusReplySize) ? reply[1] : 0;
+    uint8_t reply[zundrel::vendor::deviceInfoWireSize] = {};
+    return ChannelRead(channel, commands::deviceInfo, reply, sizeof reply) ? reply[1] : 0;
 }
 
 int32_t ChannelReadEvent(Channel* channel, uint8_t command, uint8_t* out, uint32_t out_len)
@@ -111,7 +111,7 @@ int32_t ChannelReadEvent(Channel* channel, uint8_t command, uint8_t* out, uint32
         if (!channel || !channel->transceiver || !out || out_len == 0)
             return 0;
         zundrel::vendor::Message& event = channel->event;
-        if (!channel->transceiver->ReceiveEvent(event, command, untilWokenMs))
+        if (!channel->transceiver->ReceiveEvent(event, command, noTimeLimitMs))
             return -1;
         const std::size_t copied = std::min<std::size_t>(out_len, event.payload.size());
         std::copy_n(event.payload.begin(), copied, out);
@@ -123,6 +123,17 @@ void ChannelInterruptEvents(Channel* channel)
 {
     if (channel && channel->transceiver)
         channel->transceiver->InterruptEvents();
+}
+
+void ChannelInterruptRequests(Channel* channel)
+{
+    if (channel && channel->transceiver)
+        channel->transceiver->InterruptResponses();
+}
+
+bool ChannelConnected(const Channel* channel)
+{
+    return channel && channel->transceiver && channel->transceiver->running;
 }
 
 }  // extern "C"

@@ -40,6 +40,13 @@ int32_t ChannelReadArea(Channel* channel, uint16_t area, uint8_t* out, uint32_t 
 // every later one on this channel, returns -1 without waiting for an event. The one call
 // on a channel that may overlap the others.
 void ChannelInterruptEvents(Channel* channel);
+// The same for requests: a call waiting for its reply, and every later call, fails without
+// waiting. Commands that wait for nothing (ChannelSend, ChannelStopScan) still go out.
+void ChannelInterruptRequests(Channel* channel);
+
+// False once the controller is gone: unplugged or failing, as the channel's reader finds
+// without any request being made. May be called from any thread, like the two above.
+bool ChannelConnected(const Channel* channel);
 
 #ifdef __cplusplus
 }

@@ -1,9 +1,11 @@
 #include "protocol/controller.h"
 
+#include "protocol/commands.h"
 #include "protocol/no_throw.h"
 #include "protocol/records.h"
 
 using zundrel::vendor::NoThrow;
+namespace commands = zundrel::vendor::commands;
 
 struct Controller {
     Channel* channel;
@@ -12,11 +14,6 @@ struct Controller {
 
 namespace {
 
-constexpr uint8_t deviceInfoCommand = 16;
-constexpr uint8_t configCommand = 18;
-constexpr uint8_t scanModeCommand = 32;
-constexpr uint8_t referenceLevelsCommand = 68;
-constexpr uint8_t scanFrameEvent = 10;
 constexpr int32_t refusedStatusBit = 0x80;
 
 }  // namespace
@@ -63,7 +60,7 @@ bool ControllerGetDeviceInfo(Controller* controller, DeviceInfo* info)
 {
     using zundrel::vendor::deviceInfoWireSize;
     uint8_t reply[deviceInfoWireSize] = {};
-    if (!controller || !ChannelRead(controller->channel, deviceInfoCommand, reply, sizeof reply))
+    if (!controller || !ChannelRead(controller->channel, commands::deviceInfo, reply, sizeof reply))
         return false;
     if (info && info->size != 0)
         zundrel::vendor::CopyRecord(zundrel::vendor::DeviceInfoFromWire(reply), info);
@@ -74,7 +71,7 @@ bool ControllerGetConfig(Controller* controller, ConfigInfo* config)
 {
     using zundrel::vendor::configInfoWireSize;
     uint8_t reply[configInfoWireSize] = {};
-    if (!controller || !ChannelRead(controller->channel, configCommand, reply, sizeof reply))
+    if (!controller || !ChannelRead(controller->channel, commands::config, reply, sizeof reply))
         return false;
     if (config && config->size != 0)
         zundrel::vendor::CopyRecord(zundrel::vendor::ConfigInfoFromWire(reply), config);
@@ -86,8 +83,8 @@ uint32_t ControllerSetScanMode(Controller* controller, uint32_t mode)
     uint8_t request[4];
     uint8_t reply[4] = {};
     zundrel::vendor::WriteLe32(mode, request);
-    if (!controller || !ChannelCall(controller->channel, scanModeCommand, request, sizeof request,
-                                    reply, sizeof reply))
+    if (!controller || !ChannelCall(controller->channel, commands::scanMode, request,
+                                    sizeof request, reply, sizeof reply))
         return 0;
     return zundrel::vendor::ReadLe32(reply);
 }
@@ -102,12 +99,13 @@ int32_t ControllerRead(Controller* controller, uint8_t command, uint8_t* out, ui
 
 int32_t ControllerReadReferenceLevels(Controller* controller, uint8_t* out, uint32_t length)
 {
-    return ControllerRead(controller, referenceLevelsCommand, out, length);
+    return ControllerRead(controller, commands::referenceLevels, out, length);
 }
 
 int32_t ControllerReadScanFrame(Controller* controller, uint8_t* out, uint32_t length)
 {
-    return controller ? ChannelReadEvent(controller->channel, scanFrameEvent, out, length) : -1;
+    return controller ? ChannelReadEvent(controller->channel, commands::scanFrame, out, length)
+                      : -1;
 }
 
 }  // extern "C"

@@ -28,6 +28,10 @@ void WriteLe32(std::uint32_t value, std::uint8_t* bytes)
         bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// The 38-byte reply to command 16, by byte:
+//   0 -, 1 protocol level, 2-5 id word 1, 6-9 id word 2, 10 -, 11-14 x count,
+//   15-18 y count, 19-22 x fan size, 23-26 y fan size, 27-30 x fan step,
+//   31-34 y fan step, 35 diagonal in inches, 36-37 -.
 DeviceInfo DeviceInfoFromWire(const std::uint8_t (&reply)[deviceInfoWireSize])
 {
     DeviceInfo info{};
@@ -45,6 +49,9 @@ DeviceInfo DeviceInfoFromWire(const std::uint8_t (&reply)[deviceInfoWireSize])
     return info;
 }
 
+// The 18-byte reply to command 18, by byte:
+//   0-3 id word 3, 4-7 id word 4, 8 setting 1, 9 setting 2, 10-13 setting 3,
+//   14 setting 4, 15 setting 5, 16-17 setting 6.
 ConfigInfo ConfigInfoFromWire(const std::uint8_t (&reply)[configInfoWireSize])
 {
     ConfigInfo config{};

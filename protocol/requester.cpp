@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "protocol/commands.h"
+
 namespace zundrel::vendor {
 
 namespace {
 
-constexpr std::uint8_t requestReportId = 4;
 constexpr std::uint32_t responseWaitMs = 2000;
 
 }  // namespace
@@ -44,6 +45,8 @@ bool Requester::Receive(std::uint8_t command, std::uint8_t* output, std::uint32_
 void Requester::Call(std::uint8_t command, std::uint8_t* output, std::uint32_t outputLength,
                      const std::uint8_t* input, std::uint32_t inputLength)
 {
+    if (transceiver->ResponsesInterrupted())
+        throw RpcFailureException("request interrupted");
     Send(command, input, inputLength);
     using clock = std::chrono::steady_clock;
     const clock::time_point start = clock::now();
@@ -57,6 +60,8 @@ void Requester::Call(std::uint8_t command, std::uint8_t* output, std::uint32_t o
             throw RpcFailureException("transceiver is stop");
         if (received)
             return;
+        if (transceiver->ResponsesInterrupted())
+            throw RpcFailureException("request interrupted");
     }
 }
 

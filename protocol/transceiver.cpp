@@ -4,14 +4,11 @@
 #include <system_error>
 #include <utility>
 
+#include "protocol/commands.h"
+
 namespace zundrel::vendor {
 
 namespace {
-
-bool IsEvent(std::uint8_t command)
-{
-    return command == 10 || command == 11 || command == 12 || command == 20 || command == 70;
-}
 
 // Looks at the front only: a message of another command there is discarded.
 bool FrontMatches(MessageRing& messages, std::uint8_t command)
@@ -22,6 +19,11 @@ bool FrontMatches(MessageRing& messages, std::uint8_t command)
         return true;
     messages.drop_front();
     return false;
+}
+
+std::chrono::steady_clock::time_point Deadline(std::uint32_t timeoutMs)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 }
 
 }  // namespace
@@ -43,7 +45,20 @@ bool Transceiver::Send(const Message& message)
 
 bool Transceiver::ReceiveEvent(Message& out, std::uint8_t command, std::uint32_t timeoutMs)
 {
-    return Receive(events, out, command, timeoutMs);
+    std::unique_lock<std::mutex> hold(events.lock);
+    const auto deadline = Deadline(timeoutMs);
+    for (;;) {
+        if (events.interrupted)
+            return false;
+        while (!events.messages.empty() && events.messages.front().command != command)
+            events.messages.drop_front();
+        if (!events.messages.empty()) {
+            events.messages.pop_into(out);
+            return true;
+        }
+        if (!running || timeoutMs == 0 || !AwaitWakeUp(events, hold, deadline))
+            return false;
+    }
 }
 
 bool Transceiver::ReceiveResponse(Message& out, std::uint8_t command, std::uint32_t timeoutMs)
@@ -59,9 +74,18 @@ void Transceiver::ClearResponses()
 
 void Transceiver::InterruptEvents()
 {
-    std::lock_guard<std::mutex> hold(events.lock);
-    events.interrupted = true;
-    events.signal.notify_all();
+    Interrupt(events);
+}
+
+void Transceiver::InterruptResponses()
+{
+    Interrupt(responses);
+}
+
+bool Transceiver::ResponsesInterrupted()
+{
+    std::lock_guard<std::mutex> hold(responses.lock);
+    return responses.interrupted;
 }
 
 void Transceiver::Stop()
@@ -79,7 +103,7 @@ void Transceiver::Run()
     Message message;  // its buffer is reused for every message this thread receives
     while (running) {
         if (transit->Receive(message)) {
-            if (!(dropCommand10 && message.command == 10))
+            if (!(dropCommand10 && message.command == commands::scanFrame))
                 Add(message);
         } else if (!transit->IsAlive()) {
             break;
@@ -108,20 +132,29 @@ void Transceiver::Wake(Queue& queue)
     queue.signal.notify_all();
 }
 
+void Transceiver::Interrupt(Queue& queue)
+{
+    std::lock_guard<std::mutex> hold(queue.lock);
+    queue.interrupted = true;
+    queue.signal.notify_all();
+}
+
+bool Transceiver::AwaitWakeUp(Queue& queue, std::unique_lock<std::mutex>& hold,
+                              std::chrono::steady_clock::time_point deadline)
+{
+    const std::uint64_t seen = queue.wakeups;
+    return queue.signal.wait_until(hold, deadline,
+                                   [&] { return queue.wakeups != seen || queue.interrupted; });
+}
+
 bool Transceiver::Receive(Queue& queue, Message& out, std::uint8_t command, std::uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> hold(queue.lock);
     if (queue.interrupted)
         return false;
     if (!FrontMatches(queue.messages, command)) {
-        if (!running || timeoutMs == 0)
-            return false;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        const std::uint64_t seen = queue.wakeups;
-        const bool woken = queue.signal.wait_until(
-            hold, deadline, [&] { return queue.wakeups != seen || queue.interrupted; });
-        if (!woken || queue.interrupted || !FrontMatches(queue.messages, command) || !running)
+        if (!running || timeoutMs == 0 || !AwaitWakeUp(queue, hold, Deadline(timeoutMs)) ||
+            queue.interrupted || !FrontMatches(queue.messages, command) || !running)
             return false;
     }
     queue.messages.pop_into(out);

@@ -1,21 +1,22 @@
 #include "worker/session.h"
 
 #include "worker/limits.h"
+#include "worker/mode.h"
 
 namespace velmora::orvisto {
 
 connected_device::~connected_device()
 {
-    if (!controller)
-        return;
-    ChannelStopScan(ControllerGetChannel(controller));
-    ControllerClose(controller);
+    if (controller)
+        slot->close(controller);
 }
 
-std::unique_ptr<session> session::open(const std::string& path, const std::atomic<bool>& stop)
+std::unique_ptr<session> session::open(const std::string& path, controller_slot& slot,
+                                       const std::atomic<bool>& stop)
 {
     std::unique_ptr<session> opened(new session);
-    opened->connected.controller = ControllerOpen(path.c_str());
+    opened->connected.controller = slot.open(path.c_str());
+    opened->connected.slot = &slot;
     // Each request may wait out its time-out: a stop request skips the ones still to come.
     if (!opened->connected.controller || stop || !opened->describe(stop) || stop)
         return nullptr;
@@ -39,7 +40,7 @@ bool session::describe(const std::atomic<bool>& stop)
 
 void session::send_scan_mode(std::int32_t for_mode)
 {
-    const std::uint32_t scan_mode = for_mode == 3 ? 2 : 4;
+    const std::uint32_t scan_mode = for_mode == mode_drawing ? 2 : 4;
     const DeviceInfo& info = connected.info;
     if (info.protocol_level >= 60) {
         ControllerSetScanMode(connected.controller, scan_mode);

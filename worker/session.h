@@ -8,6 +8,7 @@
 
 #include "protocol/controller.h"
 #include "worker/analysis.h"
+#include "worker/controller_slot.h"
 #include "worker/description.h"
 #include "worker/frame_scan.h"
 #include "worker/shield.h"
@@ -18,6 +19,7 @@ namespace velmora::orvisto {
 // is published; dropping it stops the scan and closes the controller.
 struct connected_device {
     Controller* controller = nullptr;
+    controller_slot* slot = nullptr;  // opened `controller`, closes it
     DeviceInfo info{};
     shield_geometry shield;
     std::uint8_t orientation = 0;  // first byte of the layout record (area 4)
@@ -33,9 +35,11 @@ struct connected_device {
 // nothing of one controller reaches the next.
 class session {
 public:
-    // Opens the controller at `path` and reads its description. Null when it cannot be
-    // opened or described, when its geometry is not one to scan, or once `stop` is set.
-    static std::unique_ptr<session> open(const std::string& path, const std::atomic<bool>& stop);
+    // Opens the controller at `path` through `slot`, where a stop request reaches it, and
+    // reads its description. Null when it cannot be opened or described, when its
+    // geometry is not one to scan, or once `stop` is set.
+    static std::unique_ptr<session> open(const std::string& path, controller_slot& slot,
+                                         const std::atomic<bool>& stop);
 
     connected_device& device() { return connected; }
     // Scan mode 2 for the drawing mode and 4 for the others, in the form the level knows.

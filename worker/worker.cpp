@@ -2,6 +2,7 @@
 
 #include "worker/clock.h"
 #include "worker/discovery.h"
+#include "worker/mode.h"
 #include "worker/session.h"
 
 namespace velmora::orvisto {
@@ -21,12 +22,8 @@ worker::~worker()
         stop_requested = true;
     }
     wake.notify_all();
-    {
-        // A controller that streams nothing would keep the thread in its event read.
-        std::lock_guard<std::mutex> hold(data_lock);
-        if (const connected_device* current = device.load())
-            ChannelInterruptEvents(ControllerGetChannel(current->controller));
-    }
+    // A controller that is slow, silent or streams nothing would keep the thread waiting.
+    controller_in_use.stop();
     thread.join();
 }
 
@@ -77,10 +74,14 @@ void worker::pause(std::chrono::milliseconds ms)
     wake.wait_for(hold, ms, [this] { return stop_requested.load(); });
 }
 
-void worker::wait_for_mode_change(std::int32_t active)
+bool worker::wait_for_mode_change(std::int32_t active, const Channel* channel)
 {
     std::unique_lock<std::mutex> hold(wake_lock);
-    wake.wait(hold, [&] { return stop_requested.load() || mode.load() != active; });
+    // Nothing is read from the controller meanwhile: only its channel tells of an unplug.
+    while (!wake.wait_for(hold, 100ms, [&] { return stop_requested || mode != active; }))
+        if (!ChannelConnected(channel))
+            return false;
+    return true;
 }
 
 void worker::publish(connected_device* connected)
@@ -96,12 +97,12 @@ void worker::publish_sensors(sensor_lists& found)
     bad_receivers.swap(found.receivers);
 }
 
-std::unique_ptr<session> worker::connect() const
+std::unique_ptr<session> worker::connect()
 {
     const auto paths = find_controller_paths(supported);
     if (paths.empty())
         return nullptr;
-    return session::open(paths.front(), stop_requested);
+    return session::open(paths.front(), controller_in_use, stop_requested);
 }
 
 void worker::run()
@@ -126,15 +127,17 @@ void worker::run_connection(session& current, std::int32_t active)
     while (!stop_requested) {
         const std::int32_t wanted = mode;
         if (wanted != active) {
-            const bool scan_mode_changes = wanted == 3 || active == 3;
+            const bool scan_mode_changes = wanted == mode_drawing || active == mode_drawing;
             active = wanted;
             if (scan_mode_changes)
                 current.send_scan_mode(active);
         }
-        if (active == 3)
-            wait_for_mode_change(active);
-        else if (!scan_pass(current))
+        if (active == mode_drawing) {
+            if (!wait_for_mode_change(active, ControllerGetChannel(current.device().controller)))
+                return;
+        } else if (!scan_pass(current)) {
             return;
+        }
     }
 }
 

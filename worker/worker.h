@@ -11,8 +11,10 @@
 
 #include "protocol/controller.h"
 #include "worker/analysis.h"
+#include "worker/controller_slot.h"
 #include "worker/controller_table.h"
 #include "worker/frame_rate.h"
+#include "worker/mode.h"
 
 namespace velmora::orvisto {
 
@@ -44,7 +46,7 @@ public:
 
 private:
     void run();
-    std::unique_ptr<session> connect() const;
+    std::unique_ptr<session> connect();
     void run_connection(session& current, std::int32_t active);
     // Returns false when the event read failed and the session is over.
     bool scan_pass(session& current);
@@ -55,14 +57,16 @@ private:
     bool read_device(Read read) const;
     // Waits up to `ms` or until a stop request.
     void pause(std::chrono::milliseconds ms);
-    // Waits until the mode leaves `active` or a stop is requested.
-    void wait_for_mode_change(std::int32_t active);
+    // Waits until the mode leaves `active` or a stop is requested (true), or until the
+    // controller behind `channel` is gone (false).
+    bool wait_for_mode_change(std::int32_t active, const Channel* channel);
 
     const std::vector<controller_id> supported;
     // The current session's device: published, withdrawn and read through under data_lock.
     std::atomic<connected_device*> device{nullptr};
     std::atomic<bool> stop_requested{false};
-    std::atomic<std::int32_t> mode{1};
+    controller_slot controller_in_use;
+    std::atomic<std::int32_t> mode{mode_sensor};
     mutable std::mutex data_lock;
     std::mutex wake_lock;
     std::condition_variable wake;

@@ -12,6 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (caps.input_report_length == 1 || caps.output_report_length == 1 ||
             caps.feature_report_length == 1)
             std::abort();
+        // A collection with input reports knows their ids.
+        if (caps.input_report_length > 0 && caps.input_report_ids.none())
+            std::abort();
+        // The descriptor's own bytes stand in for a report that arrives.
+        HID::carries_input_report(caps, data, size);
     }
     return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 
 // Every wait is one slice, so a close or an unplug is noticed within it.
 constexpr int slice_ms = 100;
-constexpr int write_attempts = 40;
+constexpr int write_waits = 40;
 // The report ioctls carry the length in a 14-bit field.
 constexpr std::size_t max_ioctl_length = _IOC_SIZEMASK;
 
@@ -131,6 +131,10 @@ bool device_type::read(bytes& report)
         if (events < 0 || !(events & POLLIN))
             return false;
         const ssize_t got = ::read(n->fd(), buffer, length);
+        // The node delivers the reports of every collection of the device, this one's
+        // among them.
+        if (got > 0 && !carries_input_report(*c, buffer, static_cast<std::size_t>(got)))
+            continue;
         if (got > 0) {
             report.assign(buffer, buffer + got);
             return true;
@@ -150,15 +154,18 @@ bool device_type::write(const bytes& report)
     const std::size_t length = c->output_report_length;
     std::uint8_t* buffer = sized(output_buffer, length);
     std::fill(std::copy(report.begin(), report.end(), buffer), buffer + length, 0);
-    for (int attempt = 0; attempt < write_attempts && !n->closed(); ++attempt) {
-        const int events = wait_slice(n->fd(), POLLOUT);
-        if (events == 0)
+    // A hidraw node takes a report at once nearly always: wait only when it cannot.
+    for (int waits = 0; !n->closed();) {
+        const ssize_t sent = ::write(n->fd(), buffer, length);
+        if (sent >= 0)
+            return sent == static_cast<ssize_t>(length);
+        if (errno == EINTR)
             continue;
+        if (errno != EAGAIN || waits++ == write_waits)
+            return false;
+        const int events = wait_slice(n->fd(), POLLOUT);
         if (events < 0 || (events & (POLLERR | POLLHUP | POLLNVAL)))
             return false;
-        const ssize_t sent = ::write(n->fd(), buffer, length);
-        if (sent >= 0 || (errno != EAGAIN && errno != EINTR))
-            return sent == static_cast<ssize_t>(length);
     }
     return false;
 }

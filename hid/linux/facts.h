@@ -18,6 +18,8 @@ struct sysfs_facts {
     std::string name;                               // HID_NAME; empty: unknown
     std::optional<capabilities_type> capabilities;  // of the interface's top-level collection
     std::string usb_device_dir;                     // sysfs folder of the USB parent; empty: none
+    // errno of the node's failed open when it was listed: the device then answers nothing.
+    int open_error = 0;
 };
 
 }  // namespace linux

@@ -1,6 +1,10 @@
 #include "hid/linux/hidraw_source.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <tuple>
@@ -57,6 +61,29 @@ std::string usb_device_dir(const fs::path& hid_device)
     return {};
 }
 
+// 0 when the node opens for reading and writing, as report exchange needs; else errno.
+int open_error(const std::string& node)
+{
+    const int fd = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+sysfs_facts facts_of(const interface_entry& entry)
+{
+    const uevent_type uevent =
+        parse_uevent(read_small_file((entry.hid_device / "uevent").string(), 4096).value_or(""));
+    sysfs_facts facts;
+    facts.ids_known = uevent.ids_known;
+    facts.vendor_id = uevent.vendor_id;
+    facts.product_id = uevent.product_id;
+    facts.name = uevent.name;
+    facts.usb_device_dir = usb_device_dir(entry.hid_device);
+    return facts;
+}
+
 }  // namespace
 
 hidraw_source::hidraw_source(std::string sysfs_root, std::string dev_root)
@@ -68,20 +95,12 @@ hidraw_source::hidraw_source(std::string sysfs_root, std::string dev_root)
 device_list hidraw_source::devices()
 {
     device_list list;
+    std::vector<unopened_device> refused;
     for (const interface_entry& entry :
          list_interfaces(fs::path(sysfs_root) / "class" / "hidraw")) {
         const auto descriptor = read_small_file((entry.hid_device / "report_descriptor").string());
         if (!descriptor)
             continue;
-        const uevent_type uevent = parse_uevent(
-            read_small_file((entry.hid_device / "uevent").string(), 4096).value_or(""));
-        sysfs_facts facts;
-        facts.ids_known = uevent.ids_known;
-        facts.vendor_id = uevent.vendor_id;
-        facts.product_id = uevent.product_id;
-        facts.name = uevent.name;
-        facts.usb_device_dir = usb_device_dir(entry.hid_device);
-
         auto collections = parse_report_descriptor(
             reinterpret_cast<const std::uint8_t*>(descriptor->data()), descriptor->size());
         // A descriptor that cannot be parsed still names a present interface: one without
@@ -89,12 +108,27 @@ device_list hidraw_source::devices()
         if (collections.empty())
             collections.emplace_back();
         const std::string node = dev_root + "/" + entry.node_name;
+        sysfs_facts facts = facts_of(entry);
+        sysfs_facts unknown;
+        unknown.open_error = open_error(node);
         for (const capabilities_type& caps : collections) {
             facts.capabilities = caps;
-            list.push_back(std::make_unique<device_type>(node, facts));
+            if (unknown.open_error != 0)
+                refused.push_back(
+                    {node, unknown.open_error, facts.vendor_id, facts.product_id, caps.usage_page});
+            list.push_back(
+                std::make_unique<device_type>(node, unknown.open_error != 0 ? unknown : facts));
         }
     }
+    std::lock_guard<std::mutex> guard(lock);
+    last_unopened = std::move(refused);
     return list;
+}
+
+std::vector<unopened_device> hidraw_source::unopened() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return last_unopened;
 }
 
 }  // namespace linux

@@ -31,11 +31,14 @@ std::optional<capabilities_type> node_capabilities(int fd)
 }  // namespace
 
 // A closed device is opened for reading just for the query; a failed open caches nothing.
+// One listed as a node that does not open is not tried again: its next listing will.
 template <class Query>
 bool device_type::with_node(Query query) const
 {
     if (const std::shared_ptr<node> n = lease())
         return query(n->fd());
+    if (facts.open_error != 0)
+        return false;
     const int fd = ::open(path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;

@@ -1,5 +1,9 @@
 // Runs inside the test machine: our HID library finds and drives, through real hidraw
 // nodes, devices that the uhid bridge made in the running kernel.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -70,7 +74,7 @@ TEST_F(real_kernel, vendor_usage_page_filter_keeps_the_frame_and_drops_a_mouse)
     EXPECT_EQ(listed_names(ids), (std::vector<std::string>{frame->name, mouse_name}));
 }
 
-TEST_F(real_kernel, identifies_the_frame_without_opening_it)
+TEST_F(real_kernel, identifies_the_frame_and_leaves_it_closed)
 {
     EXPECT_EQ(device->vendor_id(), e2e::test_vendor);
     EXPECT_EQ(device->product_id(), e2e::test_product);
@@ -78,6 +82,32 @@ TEST_F(real_kernel, identifies_the_frame_without_opening_it)
     EXPECT_EQ(device->usage(), 0x0001);
     EXPECT_EQ(device->product(), frame->name);
     EXPECT_FALSE(device->close());
+}
+
+// What a user without the udev rule meets: the node is root's alone. Such a frame must not
+// pass the filters (it would be retried for ever while another frame waits), but must be
+// known with the reason, for the user to be told.
+TEST_F(real_kernel, a_frame_the_user_may_not_open_is_not_listed_but_remembered)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        HID::filter::And vendor_page;
+        vendor_page.add(new HID::filter::usagePage(0xFF00));
+        if (!HID::enumerate(&vendor_page).empty())
+            ::_exit(3);
+        for (const auto& unopened : HID::unopened_devices())
+            if (unopened.path == device->path() && unopened.error == EACCES &&
+                unopened.vendor_id == e2e::test_vendor && unopened.usage_page == 0xFF00)
+                ::_exit(0);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no user to become, 3: listed, 4: not remembered";
 }
 
 // The report lengths show in what crosses the node: 64 bytes each way, id byte included.
@@ -144,6 +174,37 @@ TEST_F(real_kernel, unplug_ends_a_waiting_read_and_fails_later_writes)
     EXPECT_TRUE(device->close());
     for (auto& listed : HID::enumerate(nullptr))
         EXPECT_NE(listed->product(), frame->name) << "an unplugged device is still listed";
+}
+
+// A touch collection beside the frame's on one device: the kernel gives one node for both,
+// and its reads return the reports of both.
+TEST(real_kernel_collections, the_frame_collection_reads_only_its_own_reports)
+{
+    HID::bytes descriptor = {
+        0x05, 0x0D, 0x09, 0x04, 0xA1, 0x01,  // Digitizer, Touch Screen, Application
+        0x85, 0x01, 0x09, 0x01, 0x15, 0x00,  //   Report ID 1
+        0x26, 0xFF, 0x00, 0x75, 0x08, 0x95,  //   13 bytes
+        0x0D, 0x81, 0x02, 0xC0,              //   Input (Data, Var, Abs)
+    };
+    const HID::bytes frame_collection = sim::vendor_report_descriptor();
+    descriptor.insert(descriptor.end(), frame_collection.begin(), frame_collection.end());
+    const std::string name = e2e::unique_name("touch and frame");
+    sim::uhid_device both({name, e2e::test_vendor, e2e::test_product, descriptor},
+                          [](const HID::bytes&) {});
+    HID::filter::usagePage vendor_page(0xFF00);
+    auto device = e2e::await_device(name, &vendor_page);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
+
+    HID::bytes touch(14, 0);
+    touch[0] = 1, touch[1] = 0x10;  // would read as a reply to command 16
+    const HID::bytes frame = numbered_report(64);
+    for (const HID::bytes& report : {touch, touch, frame})
+        ASSERT_TRUE(both.send_input(report));
+    HID::bytes got;
+    ASSERT_TRUE(device->read(got));
+    EXPECT_EQ(got, frame);
+    EXPECT_TRUE(device->close());
 }
 
 }  // namespace

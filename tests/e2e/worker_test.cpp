@@ -98,5 +98,19 @@ TEST(worker_through_hidraw, keeps_the_lists_over_an_unplug_and_reconnects_to_a_n
     EXPECT_TRUE(lists_become(w, dead_leds_of(other)));
 }
 
+// The drawing mode reads nothing from the frame: the node's hang-up alone must tell.
+TEST(worker_through_hidraw, notices_an_unplug_in_drawing_mode)
+{
+    const auto demo = sim::demo_frame();
+    const auto frame = plug(demo);
+    worker w(test_frames);
+    w.set_mode(3);
+    ASSERT_TRUE(connects_with_counts_of(w, demo));
+    ASSERT_TRUE(eventually([&] { return frame->frame().scan_mode() == 2; }));
+
+    frame->frame().unplug();
+    EXPECT_TRUE(eventually([&] { return !w.connected(); })) << "the unplug went unnoticed";
+}
+
 }  // namespace
 }  // namespace velmora::orvisto

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +57,7 @@ TEST_F(HidrawSource, ListsNodesInCreationOrderAndDropsUnreadableDescriptors)
                                         tree.dev() + "/hidraw0"}));
 }
 
-TEST_F(HidrawSource, IdentifiesDevicesFromSysfsWithoutTheirNodes)
+TEST_F(HidrawSource, IdentifiesDevicesFromSysfs)
 {
     const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
     ASSERT_EQ(list.size(), 3u);
@@ -96,7 +98,7 @@ TEST_F(HidrawSource, ANodeWithSeveralCollectionsIsListedOncePerCollection)
 
 TEST_F(HidrawSource, WhatSysfsLacksComesFromTheNodeAndIsZeroWithoutIt)
 {
-    // No uevent and a malformed descriptor; the node does not exist.
+    // No uevent and a malformed descriptor; the node is no hidraw node.
     tree.add_hidraw("hidraw5", "virtual/misc/uhid", "0003:1209:0005.0011", "", {0xA1, 0x01});
     const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
     ASSERT_EQ(list.size(), 4u);
@@ -119,6 +121,53 @@ TEST_F(HidrawSource, EnumerateFiltersTheInstalledSourceOnUsagePage)
     EXPECT_EQ(device_paths(kept),
               (std::vector<std::string>{tree.dev() + "/hidraw1", tree.dev() + "/hidraw0"}));
     EXPECT_EQ(all.size(), 3u);
+}
+
+// A frame the user may not open must not hide one that opens: it knows nothing, passes no
+// filter, and is remembered with the reason.
+TEST_F(HidrawSource, NodesThatDoNotOpenAreListedKnowingNothingAndRemembered)
+{
+    std::vector<std::uint8_t> combined = mouse_descriptor;
+    combined.insert(combined.end(), vendor_descriptor.begin(), vendor_descriptor.end());
+    tree.add_hidraw("hidraw4", "virtual/misc/uhid", "0003:1209:0004.0010",
+                    uevent("0003:00001209:00000004", "mouse and frame"), combined);
+    tree.block_node("hidraw1");
+    tree.remove_node("hidraw4");
+    HID::linux::hidraw_source source(tree.sys(), tree.dev());
+    HID::use_device_source(&source);
+    HID::filter::And vendor_page;
+    vendor_page.add(new HID::filter::usagePage(0xFF00));
+    const HID::device_list kept = HID::enumerate(&vendor_page);
+    const auto unopened = HID::unopened_devices();
+    const HID::device_list all = HID::enumerate(nullptr);
+    HID::use_device_source(nullptr);
+
+    EXPECT_EQ(device_paths(kept), std::vector<std::string>{tree.dev() + "/hidraw0"});
+    ASSERT_EQ(all.size(), 5u);
+    const HID::device_type& blocked = *all[1];
+    EXPECT_EQ(blocked.path(), tree.dev() + "/hidraw1");
+    EXPECT_EQ(blocked.vendor_id(), 0);
+    EXPECT_EQ(blocked.product_id(), 0);
+    EXPECT_EQ(blocked.usage_page(), 0);
+    EXPECT_EQ(blocked.product(), "");
+    EXPECT_EQ(blocked.manufacturer(), "");
+
+    struct expected_record {
+        std::string node;
+        int error;
+        std::uint16_t product, page;
+    };
+    const std::vector<expected_record> expected{{"hidraw1", EISDIR, 0x0002, 0xFF00},
+                                                {"hidraw4", ENOENT, 0x0004, 0x0001},
+                                                {"hidraw4", ENOENT, 0x0004, 0xFF00}};
+    ASSERT_EQ(unopened.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(unopened[i].path, tree.dev() + "/" + expected[i].node) << i;
+        EXPECT_EQ(unopened[i].error, expected[i].error) << i;
+        EXPECT_EQ(unopened[i].vendor_id, 0x1209) << i;
+        EXPECT_EQ(unopened[i].product_id, expected[i].product) << i;
+        EXPECT_EQ(unopened[i].usage_page, expected[i].page) << i;
+    }
 }
 
 TEST(HidrawSourceMissing, NoHidrawClassGivesNoDevices)

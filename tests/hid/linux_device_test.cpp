@@ -5,8 +5,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <chrono>
 #include <future>
@@ -59,6 +66,7 @@ HID::linux::sysfs_facts frame_facts()
     facts.vendor_id = 0x1209;
     facts.product_id = 0x0001;
     facts.capabilities = HID::capabilities_type{0xFF00, 0x01, 64, 64, 0};
+    facts.capabilities->input_report_ids.set(4);
     return facts;
 }
 
@@ -126,6 +134,22 @@ TEST(LinuxDevice, ReadDeliversEachReportAsTheNodeGivesIt)
     EXPECT_EQ(got, short_one);
 }
 
+// The node serves every collection of its device; this one numbers its reports 4.
+TEST(LinuxDevice, ReadSkipsTheReportsOfOtherCollections)
+{
+    packet_pipe pipe;
+    HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
+    ASSERT_TRUE(device.open(HID::device_type::access_read));
+    HID::bytes touch(14, 0);
+    touch[0] = 1, touch[1] = 0x10;  // would read as a reply to command 16
+    const HID::bytes frame = report(40);
+    for (const HID::bytes& r : {touch, touch, frame})
+        ASSERT_EQ(::write(pipe.write_end, r.data(), r.size()), static_cast<ssize_t>(r.size()));
+    HID::bytes got;
+    ASSERT_TRUE(device.read(got));
+    EXPECT_EQ(got, frame);
+}
+
 TEST(LinuxDevice, HangUpEndsReadAfterTheQueuedReports)
 {
     packet_pipe pipe;
@@ -185,6 +209,43 @@ TEST(LinuxDevice, WriteSendsTheWholeOutputReportZeroFilled)
 
     EXPECT_FALSE(device.write(report(3, 65)));
     EXPECT_FALSE(readable(pipe.read_end));
+}
+
+// Makes every later poll of this process fail, so that any wait shows.
+bool forbid_polling()
+{
+    std::vector<sock_filter> filter{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#ifdef __NR_poll
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_poll, 2, 0),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ppoll, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+    };
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(LinuxDevice, AWriteTheNodeCanTakeDoesNotWaitForIt)
+{
+    packet_pipe pipe;
+    HID::linux::device_type device(packet_pipe::path(pipe.write_end), frame_facts());
+    ASSERT_TRUE(device.open(HID::device_type::access_write));
+    // In a child, so that the rest of the tests may still poll.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(!forbid_polling() ? 2 : device.write(report(1)) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write waited, 2: no seccomp filter";
+    ASSERT_TRUE(readable(pipe.read_end));
+    HID::bytes sent(64);
+    ASSERT_EQ(::read(pipe.read_end, sent.data(), sent.size()), 64);
+    EXPECT_EQ(sent, report(1));
 }
 
 TEST(LinuxDevice, WriteGivesUpOnANodeThatTakesNothing)

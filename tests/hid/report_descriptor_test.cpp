@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,51 @@ TEST(ReportDescriptor, RealWorldDescriptors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse(c.bytes), c.expected) << c.name;
+}
+
+std::bitset<256> ids(std::initializer_list<int> list)
+{
+    std::bitset<256> set;
+    for (int id : list)
+        set.set(id);
+    return set;
+}
+
+TEST(ReportDescriptor, RecordsTheInputReportIdsOfEachCollection)
+{
+    struct {
+        const char* name;
+        descriptor bytes;
+        std::vector<std::bitset<256>> expected;
+    } cases[] = {
+        {"vendor frame", vendor_frame, {ids({4})}},
+        {"boot mouse", boot_mouse, {ids({0})}},
+        {"mouse and vendor", combined, {ids({1}), ids({4})}},
+        {"two report ids", two_ids, {ids({1, 2})}},
+        {"no input report", nested(1), {ids({})}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::bitset<256>> found;
+        for (const auto& caps : parse(c.bytes))
+            found.push_back(caps.input_report_ids);
+        EXPECT_EQ(found, c.expected) << c.name;
+    }
+}
+
+// A node serves every collection of its device: a touch report must not reach the frame.
+TEST(ReportDescriptor, ACollectionCarriesOnlyItsOwnInputReports)
+{
+    const auto caps = parse(combined);
+    ASSERT_EQ(caps.size(), 2u);
+    const std::uint8_t touch[14] = {1, 0x10}, frame[64] = {4, 0x10};
+    EXPECT_TRUE(HID::carries_input_report(caps[0], touch, sizeof touch));
+    EXPECT_FALSE(HID::carries_input_report(caps[1], touch, sizeof touch));
+    EXPECT_TRUE(HID::carries_input_report(caps[1], frame, sizeof frame));
+    EXPECT_FALSE(HID::carries_input_report(caps[0], frame, sizeof frame));
+    EXPECT_FALSE(HID::carries_input_report(caps[1], frame, 0));
+    // Without ids, or without knowing them, every report is the collection's.
+    EXPECT_TRUE(HID::carries_input_report(parse(boot_mouse)[0], touch, sizeof touch));
+    EXPECT_TRUE(HID::carries_input_report(capabilities_type{}, touch, sizeof touch));
 }
 
 TEST(ReportDescriptor, MalformedDescriptorsGiveNoCapabilities)

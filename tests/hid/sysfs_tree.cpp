@@ -44,7 +44,19 @@ fs::path sysfs_tree::add_hidraw(const std::string& node, const std::string& pare
                                  entry);
     fs::create_directory_symlink(fs::path("../../..") / hid_name,
                                  device / "hidraw" / node / "device");
+    write_file(root / "dev" / node, "");
     return device;
+}
+
+void sysfs_tree::block_node(const std::string& node)
+{
+    remove_node(node);
+    fs::create_directory(root / "dev" / node);
+}
+
+void sysfs_tree::remove_node(const std::string& node)
+{
+    fs::remove(root / "dev" / node);
 }
 
 void sysfs_tree::make_usb_device(const std::string& parent, const std::string& manufacturer,

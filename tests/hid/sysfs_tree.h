@@ -16,11 +16,15 @@ public:
     std::string dev() const { return (root / "dev").string(); }
 
     // Adds /sys/class/hidraw/<node>/device pointing at <parent>/<hid_name>, with the
-    // given uevent and descriptor files (an empty string leaves the file out). Returns
-    // the HID device folder.
+    // given uevent and descriptor files (an empty string leaves the file out), and
+    // /dev/<node> as a plain file that opens. Returns the HID device folder.
     std::filesystem::path add_hidraw(const std::string& node, const std::string& parent,
                                      const std::string& hid_name, const std::string& uevent,
                                      const std::vector<std::uint8_t>& descriptor);
+    // Makes /dev/<node> one that cannot be opened for reading and writing, even by root:
+    // a folder (EISDIR), or nothing at all (ENOENT).
+    void block_node(const std::string& node);
+    void remove_node(const std::string& node);
     // Gives a folder the attributes of a USB device.
     void make_usb_device(const std::string& parent, const std::string& manufacturer,
                          const std::string& product, const std::string& bcd_device);

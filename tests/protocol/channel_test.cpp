@@ -7,6 +7,7 @@
 #include "protocol/records.h"
 #include "tests/protocol/fake_device.h"
 #include "tests/protocol/sim_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace zundrel::vendor::test {
 namespace {
@@ -213,11 +214,7 @@ TEST_F(ChannelEvents, AShortBufferGetsTheLeadingBytesAndTheWholeLength)
     sim.frame->fault().event_flood = true;
     std::array<std::uint8_t, 20 + 4> out;
     out.fill(0xEE);
-    // Other events come first and are discarded; each call waits for one wake-up only.
-    std::int32_t length = -1;
-    for (int tries = 0; tries < 100 && length < 0; ++tries)
-        length = ChannelReadEvent(channel, 70, out.data(), 20);
-    ASSERT_EQ(length, 59);
+    ASSERT_EQ(ChannelReadEvent(channel, 70, out.data(), 20), 59);
     for (std::size_t k = 0; k < 20; ++k)
         EXPECT_EQ(out[k], static_cast<std::uint8_t>(k * 7 + 3));
     EXPECT_EQ(out[20], 0xEE);
@@ -226,10 +223,7 @@ TEST_F(ChannelEvents, AShortBufferGetsTheLeadingBytesAndTheWholeLength)
 TEST_F(ChannelEvents, ScanFramesAreQueuedFromTheStart)
 {
     std::uint8_t frame[64];
-    std::int32_t length = -1;
-    for (int tries = 0; tries < 100 && length < 0; ++tries)
-        length = ChannelReadEvent(channel, 10, frame, sizeof frame);
-    EXPECT_EQ(length, 59);
+    EXPECT_EQ(ChannelReadEvent(channel, 10, frame, sizeof frame), 59);
     EXPECT_EQ(ChannelReadEvent(channel, 10, nullptr, 4), 0);
     EXPECT_EQ(ChannelReadEvent(channel, 10, frame, 0), 0);
 }
@@ -263,6 +257,41 @@ TEST(ChannelInterrupt, EndsAPendingEventReadAndEveryLaterOne)
     EXPECT_EQ(ChannelReadStatus(silent.channel), 60);
 }
 
+TEST(ChannelInterrupt, EndsARequestWaitingForASlowReplyAndFailsLaterOnes)
+{
+    SimFrame sim;
+    Channel* channel = ChannelOpen(sim.Path());
+    ASSERT_NE(channel, nullptr);
+    sim.frame->fault().reply_delay = std::chrono::milliseconds(3000);
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ChannelInterruptRequests(channel);
+    });
+    // The reply would come, 3 s late: only the interrupt makes the call fail.
+    EXPECT_EQ(ChannelReadStatus(channel), 0);
+    interrupter.join();
+    std::uint8_t area[4];
+    EXPECT_EQ(ChannelReadArea(channel, 10, area, sizeof area), 0);
+    EXPECT_EQ(sim.Requests(16).size(), 1u);
+    EXPECT_TRUE(sim.Requests(64).empty());
+    // Stopping the scan waits for nothing and still reaches the controller.
+    EXPECT_TRUE(ChannelStopScan(channel));
+    EXPECT_EQ(sim.Requests(58).size(), 1u);
+    ChannelClose(channel);
+    ChannelInterruptRequests(nullptr);
+}
+
+// A controller that streams nothing (as in the drawing mode) is missed without any call.
+TEST(ChannelUnplug, IsSeenWithoutARequestOrEventRead)
+{
+    SilentChannel silent;
+    ASSERT_NE(silent.channel, nullptr);
+    EXPECT_TRUE(ChannelConnected(silent.channel));
+    silent.sim.frame->unplug();
+    EXPECT_TRUE(orvisto_test::eventually([&] { return !ChannelConnected(silent.channel); }));
+    EXPECT_FALSE(ChannelConnected(nullptr));
+}
+
 TEST(ChannelUnplug, EndsAPendingEventReadAndEveryCallFails)
 {
     SilentChannel silent;
@@ -284,11 +313,11 @@ TEST_F(ChannelEvents, AnEventFloodKeepsTheQueuesBoundedAndRequestsWorking)
     sim.frame->fault().event_flood = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(ChannelReadStatus(channel), 60);
+    // Every scan frame read in a row finds its frame among the other events.
     std::uint8_t out[64];
-    std::int32_t length = -1;
-    for (int tries = 0; tries < 100 && length < 0; ++tries)
-        length = ChannelReadEvent(channel, 11, out, sizeof out);
-    EXPECT_EQ(length, 59);
+    for (int frame = 0; frame < 50; ++frame)
+        ASSERT_EQ(ChannelReadEvent(channel, 10, out, sizeof out), 59) << frame;
+    EXPECT_EQ(ChannelReadStatus(channel), 60);
 }
 
 TEST_F(ChannelEvents, MalformedFragmentsAreDroppedWithoutLosingMessages)

@@ -110,6 +110,24 @@ TEST(Requester, ALinkThatEndsDuringTheCallStopsItWithoutWaitingForTheTimeout)
     EXPECT_EQ(FailureOf(requester, 16, 38), "transceiver is stop");
 }
 
+// A stop request must not wait for a controller that is slow or silent.
+TEST(Requester, AnInterruptEndsTheCallUnderWayAndLaterCallsSendNothing)
+{
+    Link link;
+    Requester requester(&link.transceiver, patient);
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        link.transceiver.InterruptResponses();
+    });
+    EXPECT_EQ(FailureOf(requester, 16, 38), "request interrupted");
+    interrupter.join();
+    EXPECT_EQ(FailureOf(requester, 16, 38), "request interrupted");
+    EXPECT_EQ(link.device.Written().size(), 1u);
+    // A command that waits for nothing still goes out.
+    requester.Send(58, nullptr, 0);
+    EXPECT_EQ(link.device.Written().size(), 2u);
+}
+
 TEST(RequesterOverTheFrame, AnUnplugDuringTheCallEndsItWithTransceiverIsStop)
 {
     auto frame = std::make_shared<sim::touch_frame>(SmallFrame());

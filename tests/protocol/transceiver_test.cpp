@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -11,6 +12,8 @@ namespace zundrel::vendor::test {
 namespace {
 
 constexpr std::uint32_t forever = 4294967295u;
+// Far beyond any wait a passing test makes: a wait that is not cut short fails, not hangs.
+constexpr std::uint32_t patient = 60000;
 
 struct Link {
     FakeDevice device;
@@ -158,16 +161,40 @@ TEST(Transceiver, AfterTheLinkEndsQueuedMessagesStillComeOutAndNothingWaits)
     EXPECT_FALSE(link.transceiver.ReceiveResponse(message, 16, forever));
 }
 
+// Runs `action` on another thread once the caller has had time to start waiting.
+std::thread Soon(std::function<void()> action)
+{
+    return std::thread([action] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        action();
+    });
+}
+
 TEST(Transceiver, TheEndOfTheLinkWakesAPendingWait)
 {
     Link link;
     Message message;
-    std::thread end([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        link.device.EndInput();
-    });
+    std::thread end = Soon([&] { link.device.EndInput(); });
     EXPECT_FALSE(link.transceiver.ReceiveEvent(message, 10, forever));
     end.join();
+}
+
+// A controller may send other events while it scans: they must not end the wait for a frame.
+TEST(Transceiver, AnEventReadSkipsOtherEventsUntilItsOwnArrives)
+{
+    Link link;
+    link.transceiver.dropCommand10 = false;
+    link.Deliver({70, 11});
+    Message message;
+    std::thread others = Soon([&] {
+        for (std::uint8_t command : {12, 20, 70, 11})
+            link.device.Push(MakeMessage(command));
+        link.device.Push(MakeMessage(10, {42}));
+    });
+    ASSERT_TRUE(link.transceiver.ReceiveEvent(message, 10, patient));
+    EXPECT_EQ(message.payload[0], 42);
+    others.join();
+    EXPECT_FALSE(link.transceiver.ReceiveEvent(message, 70, 0));
 }
 
 TEST(Transceiver, InterruptEndsAPendingEventReadAndEveryLaterOne)
@@ -175,16 +202,26 @@ TEST(Transceiver, InterruptEndsAPendingEventReadAndEveryLaterOne)
     Link link;
     link.transceiver.dropCommand10 = false;
     Message message;
-    std::thread interrupter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        link.transceiver.InterruptEvents();
-    });
+    std::thread interrupter = Soon([&] { link.transceiver.InterruptEvents(); });
     EXPECT_FALSE(link.transceiver.ReceiveEvent(message, 10, forever));
     interrupter.join();
     link.Deliver({10});
     EXPECT_FALSE(link.transceiver.ReceiveEvent(message, 10, forever));
     link.Deliver({16});
     EXPECT_TRUE(link.transceiver.ReceiveResponse(message, 16, 0));
+}
+
+TEST(Transceiver, InterruptResponsesEndsAPendingWaitAndLeavesEventsAlone)
+{
+    Link link;
+    Message message;
+    std::thread interrupter = Soon([&] { link.transceiver.InterruptResponses(); });
+    EXPECT_FALSE(link.transceiver.ReceiveResponse(message, 16, patient));
+    interrupter.join();
+    EXPECT_TRUE(link.transceiver.ResponsesInterrupted());
+    link.Deliver({16, 70});
+    EXPECT_FALSE(link.transceiver.ReceiveResponse(message, 16, patient));
+    EXPECT_TRUE(link.transceiver.ReceiveEvent(message, 70, 0));
 }
 
 TEST(Transceiver, InterruptBeforeTheReadStartsIsNotLost)

@@ -366,6 +366,36 @@ TEST(WorkerOnVirtualFrame, KeepsResultsOverAnUnplugAndReconnects)
     EXPECT_EQ(count_of(*replugged, 58), 0u);
 }
 
+// The drawing mode reads nothing from the controller, yet the connecting screen must come.
+TEST(WorkerOnVirtualFrame, NoticesAnUnplugInDrawingModeAndReconnects)
+{
+    sim::scoped_source source;
+    auto frame = source.get().add(sim::demo_frame());
+    worker w(virtual_frames);
+    w.set_mode(3);
+    ASSERT_TRUE(eventually([&] { return w.connected() && frame->scan_mode() == 2; }));
+
+    frame->unplug();
+    ASSERT_TRUE(eventually([&] { return !w.connected(); }));
+    auto replugged = source.get().add(sim::demo_frame());
+    ASSERT_TRUE(eventually([&] { return w.connected() && replugged->scan_mode() == 2; }));
+}
+
+TEST(WorkerOnVirtualFrame, AnalysesFramesAmongOtherEventsWithoutDroppingTheController)
+{
+    sim::scoped_source source;
+    const auto d = sim::demo_frame();
+    auto frame = source.get().add(d);
+    frame->fault().event_flood = true;
+    worker w(virtual_frames);
+    const sensor_lists expected{listed(d.dead_senders), listed(d.dead_receivers)};
+    ASSERT_TRUE(eventually([&] { return w.get_bad_sensors() == expected; }));
+    ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 5; }));
+    EXPECT_TRUE(w.connected());
+    EXPECT_EQ(count_of(*frame, 58), 0u);
+    EXPECT_EQ(count_of(*frame, 68), 1u);
+}
+
 TEST(WorkerOnVirtualFrame, DropsControllersItCannotUse)
 {
     struct bad_case {
@@ -535,6 +565,45 @@ TEST(WorkerOnVirtualFrame, DestroyingWhileASilentControllerIsProbedWaitsOutOneRe
     auto destroyed = std::async(std::launch::async, [&] { w.reset(); });
     ASSERT_EQ(destroyed.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(count_of(*frame, 16), 1u);
+}
+
+}  // namespace
+}  // namespace velmora::orvisto
+
+namespace velmora::orvisto {
+namespace {
+
+// Each fault keeps a request waiting for seconds (the requester gives up after 4 s): a stop
+// must end it whether the controller is still being opened or already published.
+TEST(WorkerOnVirtualFrame, DestroyingEndsARequestUnderWay)
+{
+    struct pending_case {
+        const char* name;
+        std::function<void(sim::faults&)> misbehave;
+        std::uint8_t pending;  // the request the stop comes in
+    };
+    const std::vector<pending_case> cases{
+        {"silent while the controller is opened", [](auto& f) { f.silent = true; }, 16},
+        {"slow while the controller is opened",
+         [](auto& f) { f.reply_delay = std::chrono::milliseconds(3500); }, 16},
+        {"reference levels cut short once it is published", [](auto& f) { f.short_reply.add(68); },
+         68},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::scoped_source source;
+        auto frame = source.get().add(sim::demo_frame());
+        c.misbehave(frame->fault());
+        auto w = std::make_unique<worker>(virtual_frames);
+        ASSERT_TRUE(eventually([&] { return count_of(*frame, c.pending) > 0; }));
+
+        // Far below the seconds the request would still take, far above what a stop needs.
+        auto destroyed = std::async(std::launch::async, [&] { w.reset(); });
+        EXPECT_EQ(destroyed.wait_for(2s), std::future_status::ready);
+        destroyed.wait();
+        EXPECT_EQ(count_of(*frame, c.pending), 1u);
+        EXPECT_EQ(count_of(*frame, 58), 1u);
+    }
 }
 
 }  // namespace
