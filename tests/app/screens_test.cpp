@@ -2,6 +2,7 @@
 
 #include "sim/presets.h"
 #include "tests/app/frame_driver.h"
+#include "tests/app/gtk_touch_events.h"
 #include "tests/views/wx_test_main.h"
 #include "worker/clock.h"
 #include "worker/mode.h"
@@ -161,6 +162,71 @@ TEST(Screens, RefusedModesLeaveTheModeAndLineTestLeavesTheMenu)
     const wxMenu* modes = driver.Window().GetMenuBar()->GetMenu(1);
     EXPECT_EQ(modes->FindItem(1000), nullptr);
     EXPECT_EQ(modes->GetMenuItemCount(), 3u);
+}
+
+}  // namespace
+}  // namespace velmora::orvisto
+
+namespace velmora::orvisto {
+namespace {
+
+ViewState DrawingScreen(bool grid)
+{
+    ViewState state;
+    state.mode = mode_drawing;
+    state.connected = true;
+    state.showGrid = grid;
+    return state;
+}
+
+bool Dark(const wxImage& image, wxPoint at)
+{
+    return image.GetRed(at.x, at.y) < 128 || image.GetGreen(at.x, at.y) < 128 ||
+           image.GetBlue(at.x, at.y) < 128;
+}
+
+// One finger from `from` to `to`, screen positions.
+void Swipe(wxWindow& window, wxRealPoint from, wxRealPoint to)
+{
+    testing::SendTouch(window, GDK_TOUCH_BEGIN, 7, from);
+    testing::SendTouch(window, GDK_TOUCH_UPDATE, 7, (from + to) / 2);
+    testing::SendTouch(window, GDK_TOUCH_UPDATE, 7, to);
+    testing::SendTouch(window, GDK_TOUCH_END, 7, to);
+}
+
+TEST(Screens, DrawingKeepsItsStrokesUntilClearAndTheGridLiesOverThem)
+{
+    FrameDriver driver;
+    const sim::frame_description frame = sim::demo_frame();
+    auto device = driver.Plug(frame);
+    ASSERT_TRUE(RunEventsUntil([&] { return !ShowsConnecting(driver); }));
+    driver.Command("Drawing");
+    ASSERT_EQ(driver.CheckedMode(), "Drawing");
+
+    const wxPoint onStroke(250, 700), onGrid(24, 300);
+    Swipe(driver.Window(), {100, 700}, {400, 700});
+    EXPECT_TRUE(RunEventsUntil([&] { return Dark(driver.Grab(), onStroke); }));
+
+    driver.Command("Sensor");
+    driver.Command("Drawing");
+    driver.Command("Show Grid(&G)");
+    EXPECT_TRUE(RunEventsUntil([&] {
+        const wxImage shown = driver.Grab();
+        return Dark(shown, onStroke) && Dark(shown, onGrid);
+    }));
+
+    driver.Command("Clear(&C)");
+    EXPECT_TRUE(RunEventsUntil([&] { return driver.Shows(DrawingScreen(true)); }));
+    driver.Command("Show Grid(&G)");
+    EXPECT_TRUE(RunEventsUntil([&] { return driver.Shows(DrawingScreen(false)); }));
+
+    // Losing the controller keeps the mode: its screen returns with the controller.
+    Swipe(driver.Window(), {100, 700}, {400, 700});
+    device->unplug();
+    EXPECT_TRUE(RunEventsUntil([&] { return ShowsConnecting(driver); }));
+    device = driver.Plug(frame);
+    EXPECT_TRUE(RunEventsUntil([&] { return Dark(driver.Grab(), onStroke); }));
+    EXPECT_EQ(driver.CheckedMode(), "Drawing");
 }
 
 }  // namespace

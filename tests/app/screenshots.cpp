@@ -1,6 +1,7 @@
 // Writes a picture of each screen, as the program shows it with virtual frames, into the
 // folder named by ORVISTO_SCREENSHOTS: the pictures of the README. Run by
 // `make screenshots`, not by the tests.
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "sim/presets.h"
 #include "tests/app/frame_driver.h"
+#include "tests/app/gtk_touch_events.h"
 #include "tests/views/wx_test_main.h"
 
 namespace velmora::orvisto {
@@ -69,6 +71,26 @@ TEST_F(Screenshots, FpsTest)
     driver.Command("FPS Test");
     Settle();
     Save(driver, "fps");
+}
+
+// A few fingers' lines in the palette's colours, with the grid over them.
+TEST_F(Screenshots, DrawingTest)
+{
+    FrameDriver driver;
+    driver.Plug(sim::demo_frame());
+    Settle();
+    driver.Command("Drawing");
+    for (unsigned finger = 1; finger <= 7; ++finger) {
+        const double y = 560 + 55.0 * finger;
+        testing::SendTouch(driver.Window(), GDK_TOUCH_BEGIN, finger, {200, y});
+        for (int step = 1; step <= 24; ++step)
+            testing::SendTouch(driver.Window(), GDK_TOUCH_UPDATE, finger,
+                               {200 + 60.0 * step, y - 120 * std::sin(step / 3.0 + finger)});
+        testing::SendTouch(driver.Window(), GDK_TOUCH_END, finger, {1640, y});
+    }
+    driver.Command("Show Grid(&G)");
+    Settle(std::chrono::milliseconds(500));
+    Save(driver, "drawing");
 }
 
 }  // namespace
