@@ -63,7 +63,12 @@ bench: deps
 screenshots: build
 	mkdir -p docs/screenshots
 	ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
-	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots
+	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots \
+	  --gtest_filter=-*Translated
+	for language in de_DE zh_CN; do \
+	  LC_ALL=$$language.UTF-8 ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
+	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots \
+	  --gtest_filter=*Translated || exit 1; done
 
 # The translation template: every text the program passes through the catalog. Every
 # build renews it too.

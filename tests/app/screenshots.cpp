@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include "app/translation.h"
 #include "sim/presets.h"
 #include "tests/app/frame_driver.h"
 #include "tests/app/gtk_touch_events.h"
@@ -91,6 +92,20 @@ TEST_F(Screenshots, DrawingTest)
     driver.Command("Show Grid(&G)");
     Settle(std::chrono::milliseconds(500));
     Save(driver, "drawing");
+}
+
+// The start screen in the language of the environment (LC_ALL), run once per language by
+// `make screenshots`.
+TEST_F(Screenshots, Translated)
+{
+    wxLocale locale;
+    LoadTranslation(locale);
+    FrameDriver driver;
+    driver.Plug(sim::demo_frame());
+    Settle();
+    const char* language = std::getenv("LC_ALL");
+    ASSERT_NE(language, nullptr) << "set LC_ALL to the language to show";
+    Save(driver, "sensor-" + wxString(language).BeforeFirst('.'));
 }
 
 }  // namespace
