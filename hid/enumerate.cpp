@@ -10,9 +10,9 @@ std::atomic<device_source*> current_source{nullptr};
 
 }  // namespace
 
-void use_device_source(device_source* source)
+device_source* use_device_source(device_source* source)
 {
-    current_source.store(source);
+    return current_source.exchange(source);
 }
 
 device_list enumerate(const filter_type* filter)

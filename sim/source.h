@@ -31,8 +31,8 @@ private:
     std::vector<std::variant<std::shared_ptr<touch_frame>, other_interface>> interfaces;
 };
 
-// Installs a source with HID::use_device_source for its lifetime and puts the
-// platform's back on destruction.
+// Installs a source with HID::use_device_source for its lifetime and puts the one it
+// replaced back on destruction, so that scoped sources nest.
 class scoped_source {
 public:
     scoped_source();
@@ -44,6 +44,7 @@ public:
 
 private:
     source source_;
+    HID::device_source* previous;
 };
 
 }  // namespace sim
