@@ -26,7 +26,9 @@ bool FrontMatches(MessageRing& messages, std::uint8_t command)
 
 }  // namespace
 
-Transceiver::Transceiver(Transit* transit) : transit(transit)
+Transceiver::Transceiver(Transit* transit, bool dropScanFrames)
+    : dropCommand10(dropScanFrames),
+      transit(transit)
 {
     reader = std::thread(&Transceiver::Run, this);
 }
