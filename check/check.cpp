@@ -8,12 +8,17 @@
 #include "check/findings.h"
 #include "check/json_report.h"
 #include "check/options.h"
+#include "check/recording.h"
+#include "check/recording_writer.h"
 #include "check/svg_report.h"
 #include "check/text_report.h"
 #include "worker/discovery.h"
 
 namespace velmora::orvisto::check {
 namespace {
+
+// Time a replay may take beyond the recorded frames' own.
+constexpr double replay_slack = 2;
 
 int failed(const options& o, const std::string& error, std::ostream& out, std::ostream& err)
 {
@@ -68,7 +73,37 @@ int check_frame(const options& o, std::ostream& out, std::ostream& err)
     const auto path = choose_path(*table, o.device, error);
     if (!path)
         return failed(o, error, out, err);
-    const auto outcome = check_controller(*path, *table, {o.seconds, o.frames}, {});
+    std::optional<recording_writer> recorder;
+    if (o.record)
+        recorder.emplace(*o.record);
+    const auto outcome =
+        check_controller(*path, *table, {o.seconds, o.frames}, recorder ? &*recorder : nullptr);
+    if (!outcome.result)
+        return failed(o, outcome.failure, out, err);
+    if (recorder && !recorder->finish())
+        return failed(o, "cannot write the recording " + *o.record, out, err);
+    return report(*outcome.result, o, out, err);
+}
+
+// The same check on the controller of a recording, for as many frames as it holds and a
+// little longer than they took.
+int replay_frame(const options& o, std::ostream& out, std::ostream& err, const replayer& replay)
+{
+    recording_error error;
+    const auto recorded = read_recording(*o.replay, error);
+    if (!recorded)
+        return failed(o,
+                      "recording " + *o.replay + ": " + error.what + " at byte offset " +
+                          std::to_string(error.offset),
+                      out, err);
+    if (recorded->frames.empty())
+        return failed(o, "recording " + *o.replay + " holds no scan frame", out, err);
+    const auto present = replay(*recorded);
+    const std::vector<controller_id> table{
+        {recorded->vendor_id, recorded->product_id, recorded->model}};
+    const collection_limits limits{recorded->frames.back().microseconds / 1e6 + replay_slack,
+                                   static_cast<std::uint32_t>(recorded->frames.size())};
+    const auto outcome = check_controller(recorded->path, table, limits, nullptr);
     if (!outcome.result)
         return failed(o, outcome.failure, out, err);
     return report(*outcome.result, o, out, err);
@@ -76,7 +111,8 @@ int check_frame(const options& o, std::ostream& out, std::ostream& err)
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const replayer& replay)
 {
     const parsed_options parsed = parse_options(args);
     if (!parsed.error.empty()) {
@@ -96,6 +132,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     case options::action::check:
         break;
     }
+    if (o.replay)
+        return replay_frame(o, out, err, replay);
     return check_frame(o, out, err);
 }
 

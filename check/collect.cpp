@@ -28,7 +28,7 @@ std::string stopped_after(std::uint32_t frames)
 }  // namespace
 
 std::optional<std::string> collect_frames(session& current, const collection_limits& limits,
-                                          check_result& result, const frame_observer& observe)
+                                          check_result& result, check_observer* observer)
 {
     const std::uint32_t leds = result.info.x_count + result.info.y_count;
     result.sender_dark.assign(leds, 0);
@@ -52,9 +52,10 @@ std::optional<std::string> collect_frames(session& current, const collection_lim
         const sensor_lists& found = current.analyse_frame();
         tally(found.senders, result.sender_dark);
         tally(found.receivers, result.receiver_dark);
-        if (observe)
-            observe(std::chrono::duration_cast<std::chrono::microseconds>(last - start).count(),
-                    current);
+        if (observer)
+            observer->frame(
+                std::chrono::duration_cast<std::chrono::microseconds>(last - start).count(),
+                current);
     }
     if (result.frames == 0)
         return stopped_after(0);

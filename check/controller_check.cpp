@@ -41,7 +41,7 @@ check_result describe(const std::string& path, const std::vector<controller_id>&
 }  // namespace
 
 check_outcome check_controller(const std::string& path, const std::vector<controller_id>& table,
-                               const collection_limits& limits, const frame_observer& observe)
+                               const collection_limits& limits, check_observer* observer)
 {
     bool in_use = false;
     std::string error;
@@ -58,7 +58,9 @@ check_outcome check_controller(const std::string& path, const std::vector<contro
         return {std::nullopt, "the controller at " + path + " sent no reference levels"};
 
     check_outcome outcome{describe(path, table, *current), ""};
-    if (const auto failure = collect_frames(*current, limits, *outcome.result, observe))
+    if (observer)
+        observer->described(*outcome.result, *current);
+    if (const auto failure = collect_frames(*current, limits, *outcome.result, observer))
         return {std::nullopt, *failure + " (" + path + ")"};
     return outcome;
 }

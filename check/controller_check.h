@@ -16,8 +16,9 @@ struct check_outcome {
 };
 
 // Claims, opens and describes the controller at `path`, reads its reference levels and
-// scans it within `limits`; the controller is closed again on return.
+// scans it within `limits`; the controller is closed again on return. `observer` (may be
+// null) follows it.
 check_outcome check_controller(const std::string& path, const std::vector<controller_id>& table,
-                               const collection_limits& limits, const frame_observer& observe);
+                               const collection_limits& limits, check_observer* observer);
 
 }  // namespace velmora::orvisto::check

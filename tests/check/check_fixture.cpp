@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "check/check.h"
+#include "check/replay/sim_replay.h"
 
 namespace checktest {
 
@@ -40,7 +41,8 @@ run_output check_test::run(std::vector<std::string> args)
     }
     std::ostringstream out, err;
     run_output result;
-    result.status = velmora::orvisto::check::run(args, out, err);
+    result.status =
+        velmora::orvisto::check::run(args, out, err, velmora::orvisto::check::replay_in_sim);
     result.out = out.str();
     result.err = err.str();
     return result;
