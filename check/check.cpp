@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "check/controller_check.h"

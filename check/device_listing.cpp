@@ -14,7 +14,8 @@ void write_json(const std::vector<vendor_device>& devices, std::ostream& out)
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& device : devices)
         list.push_back({{"path", device.path},
-                        {"ids", ids_text(device.vendor_id, device.product_id)},
+                        {"vendor_id", hex4(device.vendor_id)},
+                        {"product_id", hex4(device.product_id)},
                         {"product", device.product},
                         {"listed", device.model.has_value()},
                         {"model", device.model ? nlohmann::ordered_json(*device.model) : nullptr}});

@@ -46,7 +46,8 @@ std::int64_t now_microseconds()
 
 recording_writer::recording_writer(std::string file)
     : file(std::move(file)),
-      out(this->file, std::ios::binary | std::ios::trunc)
+      part(this->file + ".part"),
+      out(part, std::ios::binary | std::ios::trunc)
 {
     out.write(reinterpret_cast<const char*>(format::magic.data()), format::magic.size());
     bytes header;
@@ -61,7 +62,7 @@ recording_writer::~recording_writer()
     if (finished)
         return;
     out.close();
-    std::remove(file.c_str());
+    std::remove(part.c_str());
 }
 
 void recording_writer::record(std::uint8_t type, const bytes& payload)
@@ -117,7 +118,7 @@ bool recording_writer::finish()
     put(count, frames);
     record(format::end, count);
     out.close();
-    finished = static_cast<bool>(out);
+    finished = out && std::rename(part.c_str(), file.c_str()) == 0;
     return finished;
 }
 

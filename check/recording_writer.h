@@ -9,8 +9,8 @@
 
 namespace velmora::orvisto::check {
 
-// Writes what a check reads into a recording (check/RECORDING.md). A failed write shows
-// at finish(); a recording that is not finished is removed.
+// Writes what a check reads into a recording (check/RECORDING.md), first under the name
+// FILE.part, which finish() renames to FILE: a check that fails leaves FILE as it was.
 class recording_writer : public check_observer {
 public:
     explicit recording_writer(std::string file);
@@ -25,6 +25,7 @@ private:
     void record(std::uint8_t type, const std::vector<std::uint8_t>& payload);
 
     std::string file;
+    std::string part;
     std::ofstream out;
     std::uint32_t frames = 0;
     bool finished = false;

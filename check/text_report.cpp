@@ -95,6 +95,9 @@ void write_levels(const char* axis, const level_summary& s, std::ostream& out)
 
 void write_text(const check_result& result, const findings& found, std::ostream& out)
 {
+    // The stream is the caller's: its formatting is given back as it was.
+    std::ios saved(nullptr);
+    saved.copyfmt(out);
     write_description(result, out);
     out << "\n";
     write_lists("Bad senders", found.dead_senders, out);
@@ -105,6 +108,7 @@ void write_text(const check_result& result, const findings& found, std::ostream&
     write_levels("X", found.x_levels, out);
     write_levels("Y", found.y_levels, out);
     out << "\n" << std::left << std::setw(16) << "Verdict" << (found.ok() ? "OK" : "NG") << "\n";
+    out.copyfmt(saved);
 }
 
 }  // namespace velmora::orvisto::check

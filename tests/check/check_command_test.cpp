@@ -202,7 +202,8 @@ TEST_F(check_test, lists_the_vendor_page_devices_and_whether_the_table_has_them)
 
     const auto json = json_of(run({"--list", "--json"}));
     ASSERT_EQ(json.at("devices").size(), 2u);
-    EXPECT_EQ(json["devices"][0]["ids"], "1209:0001");
+    EXPECT_EQ(json["devices"][0]["vendor_id"], "1209");
+    EXPECT_EQ(json["devices"][0]["product_id"], "0001");
     EXPECT_EQ(json["devices"][0]["listed"], true);
     EXPECT_EQ(json["devices"][1]["path"], "sim:other");
     EXPECT_EQ(json["devices"][1]["listed"], false);

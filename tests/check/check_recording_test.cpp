@@ -87,10 +87,14 @@ TEST_F(check_test, a_recording_is_only_left_by_a_check_that_got_its_result)
 {
     auto frame = source.get().add(sim::healthy_frame());
     EXPECT_EQ(run({"--record", file("no/folder/x.orvrec"), "--frames", "3"}).status, status_failed);
+    write_file("lost.orvrec", "an earlier recording");
     frame->fault().unplug_after_reports = 150;
     const auto lost = run({"--record", file("lost.orvrec"), "--seconds", "30"});
     EXPECT_EQ(lost.status, status_failed);
-    EXPECT_FALSE(std::filesystem::exists(file("lost.orvrec")));
+    const byte_list left = bytes_of(file("lost.orvrec"));
+    EXPECT_EQ(std::string(left.begin(), left.end()), "an earlier recording")
+        << "a failed check leaves an earlier file as it was";
+    EXPECT_FALSE(std::filesystem::exists(file("lost.orvrec.part")));
 }
 
 class damaged_recording : public check_test {
