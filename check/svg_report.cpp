@@ -88,18 +88,26 @@ void draw_header(svg_writer& svg, const check_result& r, const findings& found)
 void draw_summary(svg_writer& svg, const screen& s, const check_result& r, const findings& found)
 {
     const std::size_t width = static_cast<std::size_t>(std::max(30.0, (s.w - 120) / 8.6));
-    std::vector<std::pair<std::string, std::string>> lines{
-        {"Bad senders X: " + numbers(found.dead_senders.x), colour_of(led_state::dead)},
-        {"Bad senders Y: " + numbers(found.dead_senders.y), colour_of(led_state::dead)},
-        {"Bad receivers X: " + numbers(found.dead_receivers.x), colour_of(led_state::dead)},
-        {"Bad receivers Y: " + numbers(found.dead_receivers.y), colour_of(led_state::dead)},
-        {"Intermittent senders: " + intermittent_text(found.intermittent_senders, r.frames),
-         "#b35900"},
-        {"Intermittent receivers: " + intermittent_text(found.intermittent_receivers, r.frames),
-         "#b35900"},
-        {levels_text("X", found.x_levels), "#222"},
-        {levels_text("Y", found.y_levels), "#222"},
+    // A list is in its state's colour only when it names an LED.
+    const auto tinted = [](const std::string& list, const std::string& colour) {
+        return list == "none" ? std::string("#222") : colour;
     };
+    const std::string& dead = colour_of(led_state::dead);
+    const std::string flickering = "#b35900";
+    const std::vector<std::pair<std::string, std::string>> lists{
+        {"Bad senders X: ", numbers(found.dead_senders.x)},
+        {"Bad senders Y: ", numbers(found.dead_senders.y)},
+        {"Bad receivers X: ", numbers(found.dead_receivers.x)},
+        {"Bad receivers Y: ", numbers(found.dead_receivers.y)},
+        {"Intermittent senders: ", intermittent_text(found.intermittent_senders, r.frames)},
+        {"Intermittent receivers: ", intermittent_text(found.intermittent_receivers, r.frames)},
+    };
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        lines.emplace_back(lists[i].first + lists[i].second,
+                           tinted(lists[i].second, i < 4 ? dead : flickering));
+    lines.emplace_back(levels_text("X", found.x_levels), "#222");
+    lines.emplace_back(levels_text("Y", found.y_levels), "#222");
     double y = s.y + 34;
     for (const auto& [text, colour] : lines)
         for (const std::string& piece : wrapped(text, width)) {
