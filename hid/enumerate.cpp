@@ -16,9 +16,9 @@ device_source& source_in_use()
 
 }  // namespace
 
-void use_device_source(device_source* source)
+device_source* use_device_source(device_source* source)
 {
-    current_source.store(source);
+    return current_source.exchange(source);
 }
 
 device_list enumerate(const filter_type* filter)

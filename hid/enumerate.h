@@ -35,8 +35,9 @@ public:
 };
 
 device_source& platform_devices();
-// Null goes back to the platform's source. The source must outlive its use.
-void use_device_source(device_source* source);
+// Null goes back to the platform's source. The source must outlive its use. Returns the
+// source that was in use (null for the platform's), so that it can be put back.
+device_source* use_device_source(device_source* source);
 
 // The present interfaces that pass `filter` (null keeps all), in system order, closed.
 device_list enumerate(const filter_type* filter);

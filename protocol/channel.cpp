@@ -48,8 +48,7 @@ Channel* ChannelOpen(const char* path)
         channel->device->open(HID::device_type::access_read | HID::device_type::access_write);
         channel->transit = std::make_unique<zundrel::vendor::hid::Transit>(channel->device.get());
         channel->transceiver =
-            std::make_unique<zundrel::vendor::Transceiver>(channel->transit.get());
-        channel->transceiver->dropCommand10 = false;
+            std::make_unique<zundrel::vendor::Transceiver>(channel->transit.get(), false);
         return channel.release();
     });
 }

@@ -28,7 +28,9 @@ std::chrono::steady_clock::time_point Deadline(std::uint32_t timeoutMs)
 
 }  // namespace
 
-Transceiver::Transceiver(Transit* transit) : transit(transit)
+Transceiver::Transceiver(Transit* transit, bool dropScanFrames)
+    : dropCommand10(dropScanFrames),
+      transit(transit)
 {
     reader = std::thread(&Transceiver::Run, this);
 }

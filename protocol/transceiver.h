@@ -18,7 +18,9 @@ namespace zundrel::vendor {
 // others). Callers take messages out by command.
 class Transceiver {
 public:
-    explicit Transceiver(Transit* transit);
+    // `dropScanFrames` is where dropCommand10 starts: given here, it holds before the
+    // reader thread takes its first message.
+    explicit Transceiver(Transit* transit, bool dropScanFrames = true);
     ~Transceiver();
     Transceiver(const Transceiver&) = delete;
     Transceiver& operator=(const Transceiver&) = delete;
@@ -40,7 +42,7 @@ public:
     // A queue holding more than this many messages is emptied before the next one is added.
     const std::uint32_t queueLimit = 30;
     // Scan frames (command 10) are discarded while this is set.
-    std::atomic<bool> dropCommand10{true};
+    std::atomic<bool> dropCommand10;
     std::atomic<bool> running{true};
 
 private:

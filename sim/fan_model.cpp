@@ -80,8 +80,9 @@ std::vector<std::int32_t> offset_table(std::uint8_t size, const std::array<std::
     return stepped ? stepped_table(size, steps) : symmetric_table(size, steps);
 }
 
-fan_model::fan_model(const frame_description& description, std::size_t led_limit)
+fan_model::fan_model(const frame_description& description, std::size_t led_limit, bool flicker_dark)
     : description(description),
+      flicker_dark(flicker_dark),
       order(position_order(description.x_fan_size)),
       positions_(std::min<unsigned>(description.x_fan_size, max_positions)),
       led_count_(
@@ -114,8 +115,10 @@ bool fan_model::lit(std::uint32_t led, unsigned position) const
     if (r < 0)
         return false;
     const auto to = static_cast<std::uint32_t>(r);
+    const bool dark_now = flicker_dark && (description.flickering_senders.count(led) != 0 ||
+                                           description.flickering_receivers.count(to) != 0);
     return description.dead_senders.count(led) == 0 && description.dead_receivers.count(to) == 0 &&
-           description.blocked_lines.count({led, to}) == 0;
+           description.blocked_lines.count({led, to}) == 0 && !dark_now;
 }
 
 std::vector<std::uint8_t> fan_model::masks() const

@@ -14,7 +14,9 @@ namespace sim {
 class fan_model {
 public:
     // At most `led_limit` LEDs are modelled; an absurd geometry costs no more than that.
-    fan_model(const frame_description& description, std::size_t led_limit);
+    // `flicker_dark`: the flickering LEDs are in their dark phase.
+    fan_model(const frame_description& description, std::size_t led_limit,
+              bool flicker_dark = false);
 
     static constexpr unsigned max_positions = 7;
     unsigned positions() const { return positions_; }
@@ -27,6 +29,7 @@ public:
 
 private:
     const frame_description& description;
+    const bool flicker_dark;
     std::vector<std::int32_t> x_offsets, y_offsets;
     const std::uint8_t* order;
     unsigned positions_;

@@ -26,6 +26,10 @@ struct frame_description {
     std::uint8_t diagonal_inches = 55;
     std::set<std::uint32_t> dead_senders, dead_receivers;  // LED indices (Y run first, then X)
     std::set<std::pair<std::uint32_t, std::uint32_t>> blocked_lines;  // (sender, receiver)
+    // LEDs with a loose contact: dark in every flicker_period-th scan frame (the k-th, the
+    // 2k-th, ...) and working in the others. 0 or 1: no flicker; at most 65536.
+    std::set<std::uint32_t> flickering_senders, flickering_receivers;
+    std::uint32_t flicker_period = 0;
     double frames_per_second = 100;  // 0: a new scan frame whenever the host reads
     std::uint16_t vendor_id = 0x1209, product_id = 0x0001, usage_page = 0xFF00;
     std::string path = "sim:frame0";

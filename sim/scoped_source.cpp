@@ -2,14 +2,11 @@
 
 namespace sim {
 
-scoped_source::scoped_source()
-{
-    HID::use_device_source(&source_);
-}
+scoped_source::scoped_source() : previous(HID::use_device_source(&source_)) {}
 
 scoped_source::~scoped_source()
 {
-    HID::use_device_source(nullptr);
+    HID::use_device_source(previous);
 }
 
 }  // namespace sim

@@ -18,17 +18,21 @@ namespace sim {
 class source : public HID::device_source {
 public:
     std::shared_ptr<touch_frame> add(frame_description description);
+    // A controller with fixed answers; `identity` names the device.
+    std::shared_ptr<touch_frame> add(frame_description identity, controller_answers answers);
     void add_other(std::uint16_t vendor_id, std::uint16_t product_id, std::uint16_t usage_page,
                    std::string path);
     HID::device_list devices() override;
 
 private:
+    std::shared_ptr<touch_frame> add_frame(std::shared_ptr<touch_frame> frame);
+
     std::mutex lock;
     std::vector<std::variant<std::shared_ptr<touch_frame>, other_interface>> interfaces;
 };
 
-// Installs a source with HID::use_device_source for its lifetime and puts the
-// platform's back on destruction.
+// Installs a source with HID::use_device_source for its lifetime and puts the one it
+// replaced back on destruction, so that scoped sources nest.
 class scoped_source {
 public:
     scoped_source();
@@ -40,6 +44,7 @@ public:
 
 private:
     source source_;
+    HID::device_source* previous;
 };
 
 }  // namespace sim

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "sim/fan_model.h"
-#include "sim/run_length.h"
-
 namespace sim {
 namespace {
 
-// A little past what a host may collect for one message, so that its limit is reached
-// rather than hidden; an absurd geometry is cut to this.
-constexpr std::size_t max_message_bytes = 300 * fragment_payload;
 constexpr std::size_t area_chunk = 53;
 constexpr std::chrono::hours longest_wait{24};
 
@@ -26,42 +20,6 @@ enum command : std::uint8_t {
 };
 constexpr std::uint32_t mode_touch_only = 2;
 constexpr std::uint32_t mode_full_scan = 4;
-
-byte_list make_scan_payload(const frame_description& d)
-{
-    const std::vector<std::uint8_t> masks = fan_model(d, max_message_bytes).masks();
-    byte_list payload = uses_run_length(d) ? encode_run_length(masks) : masks;
-    payload.resize(std::min(payload.size(), max_message_bytes));
-    return payload;
-}
-
-// One byte per line, LED by LED, x_fan_size lines each: a strong level where the line
-// is lit, nothing where it is not.
-byte_list make_reference_levels(const frame_description& d)
-{
-    const std::uint64_t lines = (std::uint64_t{d.x_count} + d.y_count) * d.x_fan_size;
-    byte_list out(std::min<std::uint64_t>(lines, max_message_bytes), 0);
-    if (d.x_fan_size == 0)
-        return out;
-    const fan_model model(d, out.size() / d.x_fan_size + 1);
-    for (std::size_t line = 0; line < out.size(); ++line) {
-        const auto led = static_cast<std::uint32_t>(line / d.x_fan_size);
-        const auto position = static_cast<unsigned>(line % d.x_fan_size);
-        if (model.lit(led, position))
-            out[line] = static_cast<std::uint8_t>(160 + (led + 3 * position) % 64);
-    }
-    return out;
-}
-
-std::chrono::steady_clock::duration period_of(double frames_per_second)
-{
-    if (!(frames_per_second > 0))
-        return {};
-    const std::chrono::duration<double> seconds(1.0 / frames_per_second);
-    if (seconds > longest_wait)
-        return longest_wait;
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds);
-}
 
 std::array<std::vector<report>, 4> make_flood_events()
 {
@@ -101,14 +59,25 @@ report make_stale_partial()
     return frame_message(describe, record.data(), record.size()).front();
 }
 
+std::vector<std::vector<report>> frame_scans(const scan_script& script)
+{
+    std::vector<std::vector<report>> framed;
+    for (const byte_list& payload : script.contents)
+        framed.push_back(frame_message(scan_frame_event, payload.data(), payload.size()));
+    return framed;
+}
+
 }  // namespace
 
 touch_frame::touch_frame(frame_description description)
-    : description_(std::move(description)),
-      scan_payload(make_scan_payload(description_)),
-      scan_frame(frame_message(scan_frame_event, scan_payload.data(), scan_payload.size())),
-      reference_levels(make_reference_levels(description_)),
-      frame_period(period_of(description_.frames_per_second)),
+    : touch_frame(description, model_answers(description))
+{
+}
+
+touch_frame::touch_frame(frame_description identity, controller_answers answers)
+    : description_(std::move(identity)),
+      answers(std::move(answers)),
+      scan_frames(frame_scans(this->answers.scans)),
       flood_events(make_flood_events()),
       garbage(make_garbage()),
       stale_partial(make_stale_partial()),
@@ -144,11 +113,11 @@ void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::
 {
     switch (code) {
     case describe:
-        queue_reply(code, device_record(description_), now);
+        queue_reply(code, answers.device_record, now);
         break;
     case read_config:
         start_scanning(now);
-        queue_reply(code, config_record(description_), now);
+        queue_reply(code, answers.config_record, now);
         break;
     case set_scan_mode: {
         scan_mode_ = get_u32(payload);
@@ -168,7 +137,7 @@ void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::
         queue_reply(code, area_reply(payload), now);
         break;
     case read_reference_levels:
-        queue_reply(code, reference_levels, now);
+        queue_reply(code, answers.reference_levels, now);
         break;
     default:
         break;  // commands the controller does not know go unanswered
@@ -189,7 +158,9 @@ byte_list touch_frame::area_reply(const std::uint8_t* request) const
     const std::uint16_t area = get_u16(request);
     const std::uint16_t offset = get_u16(request + 2);
     const std::uint16_t wanted = get_u16(request + 4);
-    const byte_list contents = area_contents(description_, area);
+    const auto found = answers.areas.find(area);
+    const byte_list none;
+    const byte_list& contents = found != answers.areas.end() ? found->second : none;
     const std::size_t available = offset < contents.size() ? contents.size() - offset : 0;
     std::size_t delivered = std::min<std::size_t>({wanted, area_chunk, available});
     const std::size_t short_by = faults_.area_short_by;
@@ -212,9 +183,36 @@ void touch_frame::start_scanning(clock::time_point now)
     scanning_ = true;
 }
 
+const std::vector<report>* touch_frame::next_scan() const
+{
+    const scan_script& script = answers.scans;
+    if (script.order.empty() || (!script.repeat && frames_sent >= script.order.size()))
+        return nullptr;
+    const std::uint32_t content = script.order[frames_sent % script.order.size()];
+    return content < scan_frames.size() ? &scan_frames[content] : nullptr;
+}
+
 bool touch_frame::frame_due(clock::time_point now) const
 {
-    return scanning_ && (frame_period == clock::duration::zero() || now >= next_frame);
+    return scanning_ && now >= next_frame && next_scan() != nullptr;
+}
+
+void touch_frame::take_scan_frame(clock::time_point now)
+{
+    const scan_script& script = answers.scans;
+    message = next_scan();
+    if (faults_.short_reply.contains(scan_frame_event)) {
+        const byte_list& payload = script.contents[script.order[frames_sent % script.order.size()]];
+        const std::size_t length = std::min<std::size_t>(payload.size(), faults_.short_reply_bytes);
+        cut_scan_frame = frame_message(scan_frame_event, payload.data(), length);
+        message = &cut_scan_frame;
+    }
+    ++frames_sent;
+    const auto interval = script.intervals.empty()
+                              ? clock::duration::zero()
+                              : script.intervals[frames_sent % script.intervals.size()];
+    // A host that fell behind gets one frame at once, not the whole backlog.
+    next_frame = std::max(next_frame + interval, now);
 }
 
 // Picks the next message to send: a reply that is due, else a scan frame that is due,
@@ -229,15 +227,7 @@ bool touch_frame::begin_message(clock::time_point now)
         return true;
     }
     if (frame_due(now)) {
-        // A host that fell behind gets one frame at once, not the whole backlog.
-        next_frame = std::max(next_frame + frame_period, now);
-        message = &scan_frame;
-        if (faults_.short_reply.contains(scan_frame_event)) {
-            const std::size_t length =
-                std::min<std::size_t>(scan_payload.size(), faults_.short_reply_bytes);
-            cut_scan_frame = frame_message(scan_frame_event, scan_payload.data(), length);
-            message = &cut_scan_frame;
-        }
+        take_scan_frame(now);
         return true;
     }
     if (faults_.event_flood) {
@@ -279,7 +269,7 @@ touch_frame::clock::time_point touch_frame::next_due(clock::time_point deadline)
     clock::time_point due = deadline;
     if (!replies.empty())
         due = std::min(due, replies.front().due);
-    if (scanning_)
+    if (scanning_ && next_scan())
         due = std::min(due, next_frame);
     return due;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hid/device.h"
+#include "sim/answers.h"
 #include "sim/faults.h"
 #include "sim/frame_description.h"
 #include "sim/framing.h"
@@ -31,7 +32,11 @@ struct received_request {
 // frames never interleave their fragments.
 class touch_frame {
 public:
+    // The frame that `description` models.
     explicit touch_frame(frame_description description);
+    // A controller that gives fixed answers, such as recorded ones; `identity` names the
+    // device (path, ids, name) and is otherwise not consulted.
+    touch_frame(frame_description identity, controller_answers answers);
 
     // Host -> controller: one output report, report id first. False once unplugged.
     bool host_write(const HID::bytes& report);
@@ -59,6 +64,9 @@ private:
     byte_list area_reply(const std::uint8_t* request) const;
     void start_scanning(clock::time_point now);
     bool frame_due(clock::time_point now) const;
+    // The fragments of the scan frame to send next; null once the script has ended.
+    const std::vector<report>* next_scan() const;
+    void take_scan_frame(clock::time_point now);
     bool begin_message(clock::time_point now);
     bool next_report(report& out, clock::time_point now);
     bool take_stale_partial();
@@ -67,10 +75,8 @@ private:
 
     const frame_description description_;
     faults faults_;
-    const byte_list scan_payload;
-    const std::vector<report> scan_frame;
-    const byte_list reference_levels;
-    const clock::duration frame_period;  // zero: a frame on every read
+    const controller_answers answers;
+    const std::vector<std::vector<report>> scan_frames;  // answers.scans.contents, framed
     const std::array<std::vector<report>, 4> flood_events;
     const std::array<report, 3> garbage;
     const report stale_partial;
@@ -85,6 +91,7 @@ private:
     std::size_t next_fragment = 0;
     bool scanning_ = true;
     clock::time_point next_frame;
+    std::uint64_t frames_sent = 0;
     std::uint32_t scan_mode_ = 0;
     std::uint64_t delivered = 0;
     std::size_t flood_turn = 0, garbage_turn = 0;

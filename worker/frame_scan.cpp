@@ -33,8 +33,9 @@ bool frame_scan::read(Controller* controller)
     const std::int32_t got = ControllerReadScanFrame(controller, frame_buffer.data(), capacity);
     if (got <= 0)
         return false;
+    frame_length = std::min<std::uint32_t>(capacity, static_cast<std::uint32_t>(got));
     // The buffer is reused: what this frame did not reach must read as zero.
-    std::fill(frame_buffer.begin() + std::min<std::uint32_t>(capacity, got), frame_buffer.end(), 0);
+    std::fill(frame_buffer.begin() + frame_length, frame_buffer.end(), 0);
     return true;
 }
 

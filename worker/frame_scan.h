@@ -22,11 +22,19 @@ public:
     // for the caller to swap with the ones it publishes.
     sensor_lists& analyse();
 
+    const fan_layout& fan() const { return layout; }
+    // A copy of the last scan frame as the controller sent it, cut to the buffer's size.
+    std::vector<std::uint8_t> last_frame() const
+    {
+        return {frame_buffer.begin(), frame_buffer.begin() + frame_length};
+    }
+
 private:
     fan_layout layout;
     sensor_analysis analysis;
     bool run_length_frames = false;
     std::vector<std::uint8_t> frame_buffer;
+    std::uint32_t frame_length = 0;
     std::vector<std::uint8_t> decode_scratch;
     std::vector<std::int32_t> sensor_masks;
     sensor_lists found;

@@ -54,9 +54,9 @@ void session::send_scan_mode(std::int32_t for_mode)
 bool session::read_reference_levels()
 {
     const DeviceInfo& info = connected.info;
-    reference_levels.assign(std::size_t{info.x_count + info.y_count} * info.x_fan_size, 0);
-    return ControllerReadReferenceLevels(connected.controller, reference_levels.data(),
-                                         static_cast<std::uint32_t>(reference_levels.size())) >= 1;
+    levels.assign(std::size_t{info.x_count + info.y_count} * info.x_fan_size, 0);
+    return ControllerReadReferenceLevels(connected.controller, levels.data(),
+                                         static_cast<std::uint32_t>(levels.size())) >= 1;
 }
 
 }  // namespace velmora::orvisto

@@ -49,13 +49,19 @@ public:
     bool read_frame() { return scan.read(connected.controller); }
     sensor_lists& analyse_frame() { return scan.analyse(); }
 
+    // What a check or a recording reports besides the lists.
+    const description_blocks& description() const { return blocks; }
+    const std::vector<std::uint8_t>& reference_levels() const { return levels; }
+    const fan_layout& layout() const { return scan.fan(); }
+    std::vector<std::uint8_t> last_frame() const { return scan.last_frame(); }
+
 private:
     session() = default;
     bool describe(const std::atomic<bool>& stop);
 
     connected_device connected;
     description_blocks blocks;
-    std::vector<std::uint8_t> reference_levels;
+    std::vector<std::uint8_t> levels;
     frame_scan scan;
 };
 

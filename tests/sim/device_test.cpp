@@ -152,6 +152,13 @@ TEST(sim_scoped_source, stands_in_for_the_platform_while_it_lives)
         scoped.get().add(sim::demo_frame());
         scoped.get().add(sim::fan5_frame());
         EXPECT_EQ(sim_paths(), (std::vector<std::string>{"sim:demo", "sim:fan5"}));
+        {
+            sim::scoped_source inner;
+            inner.get().add(sim::large_frame());
+            EXPECT_EQ(sim_paths(), (std::vector<std::string>{"sim:large"}));
+        }
+        EXPECT_EQ(sim_paths(), (std::vector<std::string>{"sim:demo", "sim:fan5"}))
+            << "an inner source puts the outer one back";
     }
     EXPECT_TRUE(sim_paths().empty());
 }

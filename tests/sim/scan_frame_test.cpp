@@ -107,6 +107,53 @@ TEST(scan_frame, spaces_fans_by_the_rule_of_the_config_version)
     }
 }
 
+TEST(scan_frame, flickering_leds_are_dark_in_every_kth_frame_only)
+{
+    auto d = small_frame(43, {1, 0, 0, 0}, {1});
+    d.flickering_senders = {2};
+    d.flickering_receivers = {4};
+    d.flicker_period = 3;
+    byte_list dark = damaged_masks;
+    dark[0] = healthy_masks[0];  // no line is blocked here
+    sim::touch_frame frame(d);
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(masks_of_next_frame(frame, false), n % 3 == 0 ? dark : healthy_masks) << n;
+
+    const auto levels = call(frame, 68);
+    ASSERT_TRUE(levels);
+    EXPECT_NE(levels->payload[2 * 7], 0) << "reference levels are those of the working state";
+}
+
+TEST(scan_frame, fixed_answers_give_their_records_and_play_a_script_once)
+{
+    sim::controller_answers answers;
+    answers.device_record = byte_list(38, 0x11);
+    answers.areas[2] = byte_list(128, 0x22);
+    answers.reference_levels = {1, 2, 3};
+    answers.scans.contents = {{0xA0, 0xA1}, {0xB0}};
+    answers.scans.order = {1, 0, 1};
+    answers.scans.intervals = {std::chrono::milliseconds(5)};
+    answers.scans.repeat = false;
+    sim::touch_frame frame(small_frame(60, {2, 3, 0, 0}, {1}), answers);
+
+    for (const std::uint8_t first : {0xB0, 0xA0, 0xB0}) {
+        const auto scan = next_message_of(frame, 10);
+        ASSERT_TRUE(scan);
+        EXPECT_EQ(scan->payload[0], first);
+    }
+    EXPECT_FALSE(next_message_of(frame, 10, 300ms)) << "the script has ended";
+    const auto described = call(frame, 16);
+    ASSERT_TRUE(described);
+    EXPECT_EQ(byte_list(described->payload.begin(), described->payload.begin() + 38),
+              answers.device_record);
+    EXPECT_EQ(read_area(frame, 2, 128), answers.areas[2]);
+    EXPECT_TRUE(read_area(frame, 3, 65).empty()) << "an area it was not given is empty";
+    const auto levels = call(frame, 68);
+    ASSERT_TRUE(levels);
+    EXPECT_EQ(byte_list(levels->payload.begin(), levels->payload.begin() + 3),
+              answers.reference_levels);
+}
+
 TEST(scan_frame, run_length_code_never_forms_an_early_end_mark)
 {
     // 294 LEDs in a row with all seven lines lit: runs of 0x7F must stay short of FF FF.

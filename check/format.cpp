@@ -1,0 +1,44 @@
+#include "check/format.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace velmora::orvisto::check {
+
+std::string version_text(const version& v)
+{
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
+           std::to_string(v[3]);
+}
+
+std::vector<int> used_steps(const fan_steps& steps, std::uint8_t fan_size)
+{
+    const std::size_t count = std::clamp<std::size_t>(fan_size, 2, steps.size() + 1) - 1;
+    return {steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::string led_text(const led_number& led)
+{
+    return std::string(1, axis_letter(led)) + " " + std::to_string(led.number);
+}
+
+std::string frames_per_second_text(double rate)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", rate);
+    return text;
+}
+
+std::string hex4(std::uint16_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string ids_text(std::uint16_t vendor_id, std::uint16_t product_id)
+{
+    return hex4(vendor_id) + ":" + hex4(product_id);
+}
+
+}  // namespace velmora::orvisto::check

@@ -1,0 +1,122 @@
+#include "check/svg_writer.h"
+
+#include <cstdint>
+#include <iomanip>
+
+namespace velmora::orvisto::check {
+namespace {
+
+// Length of the well-formed UTF-8 character at text[i] that XML allows, or 0.
+std::size_t character_length(const std::string& text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return lead >= 0x20 || lead == '\t' || lead == '\n' ? 1 : 0;
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > text.size())
+        return 0;
+    std::uint32_t code = lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (byte(i + k) & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool allowed = code >= least[length] && code <= 0x10FFFF &&
+                         !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
+    return allowed ? length : 0;
+}
+
+}  // namespace
+
+std::string xml_text(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = character_length(text, i);
+        if (length == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        switch (text[i]) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out.append(text, i, length);
+        }
+        i += length;
+    }
+    return out;
+}
+
+svg_writer::svg_writer(double width, double height)
+{
+    out << std::fixed << std::setprecision(1);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+        << "\" viewBox=\"0 0 " << width << " " << height
+        << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+    rect(0, 0, width, height, "#ffffff");
+}
+
+void svg_writer::rect(double x, double y, double w, double h, const std::string& fill,
+                      const std::string& extra)
+{
+    out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << w << "\" height=\"" << h
+        << "\" fill=\"" << fill << "\"" << (extra.empty() ? "" : " " + extra) << "/>\n";
+}
+
+void svg_writer::line(double x1, double y1, double x2, double y2, const std::string& stroke,
+                      double width)
+{
+    out << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2
+        << "\" stroke=\"" << stroke << "\" stroke-width=\"" << width << "\"/>\n";
+}
+
+void svg_writer::text(double x, double y, const std::string& content, double size,
+                      const std::string& fill, const std::string& anchor, const std::string& weight,
+                      double rotate)
+{
+    out << "<text x=\"" << x << "\" y=\"" << y << "\" font-size=\"" << size << "\" fill=\"" << fill
+        << "\"";
+    if (anchor != "start")
+        out << " text-anchor=\"" << anchor << "\"";
+    if (weight != "normal")
+        out << " font-weight=\"" << weight << "\"";
+    if (rotate != 0)
+        out << " transform=\"rotate(" << rotate << " " << x << " " << y << ")\"";
+    out << ">" << xml_text(content) << "</text>\n";
+}
+
+void svg_writer::open_group(const std::string& attributes)
+{
+    out << "<g " << attributes << ">\n";
+}
+
+void svg_writer::close_group()
+{
+    out << "</g>\n";
+}
+
+std::string svg_writer::finish()
+{
+    out << "</svg>\n";
+    return out.str();
+}
+
+}  // namespace velmora::orvisto::check
