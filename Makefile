@@ -2,13 +2,14 @@
 # machine `make demo` and `make test` are the whole set-up.
 
 BUILD       ?= build
+ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-build build test test-tsan test-fuzz run demo bench pot package screenshots clean
+.PHONY: deps deps-build build test test-asan test-tsan test-fuzz run demo bench pot package screenshots clean
 
 # What building and running the program needs; `deps` adds what the tests need.
 deps-build:
@@ -23,20 +24,30 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
-	$(MAKE) --no-print-directory test-tsan test-fuzz
+	$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
 
-# Threaded code runs its tests again under ThreadSanitizer. Its runtime cannot map its
-# shadow memory under the wider address randomisation of newer kernels: run without it.
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, GUI tests included.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORVISTO_SANITIZE=address,undefined
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE bench
+
+# Threaded code runs its tests again under clang's ThreadSanitizer, which reports races
+# that gcc 12's misses. Older runtimes cannot map their shadow memory under the wider
+# address randomisation of newer kernels: run without it.
 NO_ASLR := $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(uname -m) -R)
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORVISTO_SANITIZE=thread -DORVISTO_GUI=OFF
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DORVISTO_SANITIZE=thread -DORVISTO_GUI=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	$(NO_ASLR) ctest --test-dir $(TSAN_BUILD) --output-on-failure -L threaded -j $(JOBS)
 
-# A short smoke run of every fuzz target; `make test-fuzz FUZZ_SECONDS=600` for a real one.
+# A short smoke run of every fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer;
+# `make test-fuzz FUZZ_SECONDS=600` for a real one.
 FUZZ_SECONDS ?= 10
 test-fuzz: deps
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVISTO_FUZZ=ON -DORVISTO_GUI=OFF
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DORVISTO_FUZZ=ON -DORVISTO_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all $(FUZZ_BUILD)
 
@@ -83,4 +94,4 @@ package: deps
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -27,5 +27,11 @@ function(orvisto_add_test name)
   if(T_GUI)
     # xvfb-run -a picks its display number racily when several start at once.
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
+    if(ORVISTO_SANITIZE MATCHES "address")
+      # The system libraries keep no frame pointers: only the slow unwinder sees through
+      # them to the frames the suppressions name.
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "ASAN_OPTIONS=fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gui-leaks.supp:print_suppressions=0")
+    endif()
   endif()
 endfunction()
