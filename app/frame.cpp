@@ -21,7 +21,7 @@ Frame::Frame(const wxString& title)
 {
     m_surface.Create(this);
     RegisterForTouch();
-    m_worker = std::make_unique<worker>(load_installed_controller_table());
+    m_worker = std::make_unique<worker>(locate_controller_table(controller_table_candidates()));
     SetBackgroundColour(wxColour(255, 255, 255, 255));
     GoFullScreen();
 }
@@ -103,6 +103,8 @@ void Frame::DrawView(wxDC& dc) const
         state.framesPerSecond = m_worker->frames_per_second();
         if (m_mode == mode_sensor)
             state.sensor = SensorView();
+    } else if (m_worker) {
+        state.search = m_worker->get_search_state();
     }
     state.surface = m_surface.GetDC();
     state.showGrid = m_showGrid;

@@ -33,7 +33,7 @@ std::optional<std::vector<controller_id>> read_table(const std::optional<std::st
             error = "cannot read the controller table " + *file;
             return std::nullopt;
         }
-        table = read_controller_table(text);
+        table = read_controller_table(text).entries;
     } else {
         table = load_installed_controller_table();
     }

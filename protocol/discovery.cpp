@@ -1,5 +1,6 @@
 #include "protocol/discovery.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,12 +23,27 @@ struct PathList {
 
 namespace zundrel::vendor {
 
+namespace {
+
+constexpr std::uint16_t vendorUsagePage = 0xFF00;
+
+}  // namespace
+
 ::HID::device_list VendorPageDevices()
 {
-    constexpr std::uint32_t vendorUsagePage = 0xFF00;
     ::HID::filter::And filter;
     filter.add(new ::HID::filter::usagePage(vendorUsagePage));
     return ::HID::enumerate(&filter);
+}
+
+std::vector<::HID::unopened_device> UnopenedVendorPageDevices()
+{
+    std::vector<::HID::unopened_device> refused = ::HID::unopened_devices();
+    refused.erase(
+        std::remove_if(refused.begin(), refused.end(),
+                       [](const auto& node) { return node.usage_page != vendorUsagePage; }),
+        refused.end());
+    return refused;
 }
 
 }  // namespace zundrel::vendor

@@ -22,13 +22,19 @@ public:
     std::shared_ptr<touch_frame> add(frame_description identity, controller_answers answers);
     void add_other(std::uint16_t vendor_id, std::uint16_t product_id, std::uint16_t usage_page,
                    std::string path);
+    // An interface the user may not open (`error` is the errno of the refused open): listed
+    // knowing nothing, as a system lists a node it cannot open, and named by unopened().
+    void add_unopenable(HID::unopened_device record);
     HID::device_list devices() override;
+    std::vector<HID::unopened_device> unopened() const override;
 
 private:
     std::shared_ptr<touch_frame> add_frame(std::shared_ptr<touch_frame> frame);
 
-    std::mutex lock;
-    std::vector<std::variant<std::shared_ptr<touch_frame>, other_interface>> interfaces;
+    mutable std::mutex lock;
+    std::vector<std::variant<std::shared_ptr<touch_frame>, other_interface, HID::unopened_device>>
+        interfaces;
+    std::vector<HID::unopened_device> last_unopened;  // lock
 };
 
 // Installs a source with HID::use_device_source for its lifetime and puts the one it

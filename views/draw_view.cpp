@@ -6,6 +6,7 @@
 #include "views/drawing_view.h"
 #include "views/elements.h"
 #include "views/fps_view.h"
+#include "views/search_line.h"
 #include "worker/clock.h"
 
 namespace velmora::orvisto {
@@ -13,12 +14,16 @@ namespace velmora::orvisto {
 namespace {
 
 const wxPoint connectingAt{500, 350};
+const wxPoint searchLineAt{500, 400};
 
 void DrawConnecting(Picture& picture, const ViewState& state)
 {
     const long long seconds = (state.now - state.connectStart) / ticks_per_second;
     picture.DrawText(wxString::Format(_("Connecting, please wait...(%lld)"), seconds),
                      connectingAt);
+    const wxString why = SearchLine(state.search);
+    if (!why.empty())
+        picture.DrawText(why, searchLineAt);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "views/picture.h"
 #include "views/sensor_view.h"
+#include "worker/search_state.h"
 
 class wxDC;
 
@@ -15,6 +16,7 @@ struct ViewState {
     bool connected = false;
     std::int64_t connectStart = 0;  // the connecting screen counts seconds from here
     std::int64_t now = 0;
+    search_state search;  // what the search for a controller saw, while none is connected
     std::int32_t touchCount = 0;
     std::uint32_t framesPerSecond = 0;
     SensorViewState sensor;

@@ -1,5 +1,6 @@
 #include "worker/controller_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,13 @@ std::optional<std::uint16_t> parse_id(std::string text)
     return static_cast<std::uint16_t>(value);
 }
 
+bool blank(const std::string& line)
+{
+    const std::string content = line.substr(0, line.find('#'));
+    return std::all_of(content.begin(), content.end(),
+                       [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
 std::optional<controller_id> parse_line(const std::string& line)
 {
     std::istringstream fields(line.substr(0, line.find('#')));
@@ -66,13 +74,16 @@ std::filesystem::path executable_path()
 #endif
 }
 
-std::vector<controller_id> read_controller_table(std::istream& text)
+controller_table read_controller_table(std::istream& text)
 {
-    std::vector<controller_id> table;
+    controller_table table;
     std::string line;
-    while (std::getline(text, line))
+    for (std::size_t number = 1; std::getline(text, line); ++number) {
         if (auto entry = parse_line(line))
-            table.push_back(std::move(*entry));
+            table.entries.push_back(std::move(*entry));
+        else if (!blank(line))
+            table.unreadable_lines.push_back(number);
+    }
     return table;
 }
 
@@ -97,13 +108,21 @@ std::optional<std::filesystem::path> find_controller_table(
     return std::nullopt;
 }
 
+located_table locate_controller_table(std::vector<std::filesystem::path> candidates)
+{
+    located_table located;
+    located.file = find_controller_table(candidates);
+    located.candidates = std::move(candidates);
+    if (located.file) {
+        std::ifstream file(*located.file);
+        located.table = read_controller_table(file);
+    }
+    return located;
+}
+
 std::vector<controller_id> load_installed_controller_table()
 {
-    const auto table = find_controller_table(controller_table_candidates());
-    if (!table)
-        return {};
-    std::ifstream file(*table);
-    return read_controller_table(file);
+    return locate_controller_table(controller_table_candidates()).table.entries;
 }
 
 }  // namespace velmora::orvisto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
@@ -16,9 +17,26 @@ struct controller_id {
     std::string model;
 };
 
+// A controller table as read: its entries in the table's order, and the numbers (from 1)
+// of the lines that name no controller in the table's form, so that a typing error in an
+// added id can be pointed at instead of leaving its frame unfound without a word.
+struct controller_table {
+    std::vector<controller_id> entries;
+    std::vector<std::size_t> unreadable_lines;
+};
+
 // Lines "<vendor id> <product id> [<model name>]" (ids in hex, 0x optional); '#' starts a
-// comment. Malformed lines are skipped. The order of the table is kept.
-std::vector<controller_id> read_controller_table(std::istream& text);
+// comment, and blank or comment lines are no entries but not unreadable either.
+controller_table read_controller_table(std::istream& text);
+
+// The table a program uses, and where it was looked for.
+struct located_table {
+    std::vector<std::filesystem::path> candidates;
+    // The candidate read; none when none could be read, and empty for a table that the
+    // program itself gives.
+    std::optional<std::filesystem::path> file;
+    controller_table table;
+};
 
 // Where the table is looked for, in this order: "controllers.txt" beside the executable (a
 // program that brings its own, such as the demo), the administrator's copy in
@@ -29,7 +47,11 @@ std::vector<std::filesystem::path> controller_table_candidates();
 std::optional<std::filesystem::path> find_controller_table(
     const std::vector<std::filesystem::path>& candidates);
 
-// The table found among the candidates; empty when none can be read.
+// The first readable of `candidates`, read.
+located_table locate_controller_table(std::vector<std::filesystem::path> candidates);
+
+// The entries of the table found among the installed candidates; empty when none can be
+// read.
 std::vector<controller_id> load_installed_controller_table();
 
 // The running program's executable, links resolved; empty where the system does not say.

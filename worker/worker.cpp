@@ -1,17 +1,20 @@
 #include "worker/worker.h"
 
 #include "worker/clock.h"
-#include "worker/discovery.h"
 #include "worker/mode.h"
+#include "worker/search.h"
 #include "worker/session.h"
 
 namespace velmora::orvisto {
 
 using namespace std::chrono_literals;
 
+worker::worker(located_table table) : table(std::move(table)), thread(&worker::run, this)
+{
+}
+
 worker::worker(std::vector<controller_id> supported)
-    : supported(std::move(supported)),
-      thread(&worker::run, this)
+    : worker(located_table{{}, std::filesystem::path(), controller_table{std::move(supported), {}}})
 {
 }
 
@@ -38,6 +41,12 @@ sensor_lists worker::get_bad_sensors() const
 {
     std::lock_guard<std::mutex> hold(data_lock);
     return {bad_senders, bad_receivers};
+}
+
+search_state worker::get_search_state() const
+{
+    std::lock_guard<std::mutex> hold(data_lock);
+    return last_search;
 }
 
 template <typename Read>
@@ -97,12 +106,25 @@ void worker::publish_sensors(sensor_lists& found)
     bad_receivers.swap(found.receivers);
 }
 
+void worker::publish_search(search_state seen)
+{
+    std::lock_guard<std::mutex> hold(data_lock);
+    last_search = std::move(seen);
+}
+
 std::unique_ptr<session> worker::connect()
 {
-    const auto paths = find_controller_paths(supported);
-    if (paths.empty())
-        return nullptr;
-    return session::open(paths.front(), controller_in_use, stop_requested);
+    search_result found = search_controller(table);
+    std::unique_ptr<session> opened;
+    if (!found.path.empty()) {
+        opened = session::open(found.path, controller_in_use, stop_requested);
+        if (!opened) {
+            found.state.seen = search_state::finding::not_answering;
+            found.state.node = found.path;
+        }
+    }
+    publish_search(std::move(found.state));
+    return opened;
 }
 
 void worker::run()

@@ -15,6 +15,7 @@
 #include "worker/controller_table.h"
 #include "worker/frame_rate.h"
 #include "worker/mode.h"
+#include "worker/search_state.h"
 
 namespace velmora::orvisto {
 
@@ -26,6 +27,9 @@ class session;
 // connected controller's description out.
 class worker {
 public:
+    // Searches for the controllers that `table` lists.
+    explicit worker(located_table table);
+    // A table that the program gives, read from no file.
     explicit worker(std::vector<controller_id> supported);
     ~worker();
     worker(const worker&) = delete;
@@ -40,6 +44,8 @@ public:
     // Whether the connected frame's shielding covers LED `index` (false while none is
     // connected). `axis` takes no part.
     bool is_shield_sensor(bool axis, std::uint32_t index) const;
+    // What the last search saw: why no controller is connected.
+    search_state get_search_state() const;
 
     bool connected() const { return device.load() != nullptr; }
     std::uint32_t frames_per_second() const { return fps.frames_per_second(); }
@@ -52,6 +58,7 @@ private:
     bool scan_pass(session& current);
     void publish(connected_device* connected);
     void publish_sensors(sensor_lists& found);
+    void publish_search(search_state seen);
     // Calls `read` on the published device under data_lock; false while there is none.
     template <typename Read>
     bool read_device(Read read) const;
@@ -61,7 +68,7 @@ private:
     // controller behind `channel` is gone (false).
     bool wait_for_mode_change(std::int32_t active, const Channel* channel);
 
-    const std::vector<controller_id> supported;
+    const located_table table;
     // The current session's device: published, withdrawn and read through under data_lock.
     std::atomic<connected_device*> device{nullptr};
     std::atomic<bool> stop_requested{false};
@@ -74,6 +81,7 @@ private:
     // Kept over a loss, so that the last result stays on the screen.
     std::vector<std::uint32_t> bad_senders;    // data_lock
     std::vector<std::uint32_t> bad_receivers;  // data_lock
+    search_state last_search;                  // data_lock
 
     std::thread thread;  // last: starts once every field above is ready
 };

@@ -21,6 +21,8 @@ public:
     FrameDriver& operator=(const FrameDriver&) = delete;
 
     std::shared_ptr<sim::touch_frame> Plug(const sim::frame_description& description);
+    // The virtual HID devices, for devices that are not touch frames.
+    sim::source& Devices() { return m_devices.get(); }
     Frame& Window() { return *m_frame; }
     bool Closed() const { return !m_frame; }
 

@@ -29,10 +29,21 @@ ViewState SensorScreen(const sim::frame_description& frame, sensor_lists lists,
     return state;
 }
 
-ViewState ConnectingScreen(std::int64_t seconds)
+ViewState ConnectingScreen(std::int64_t seconds, search_state search = {})
 {
     ViewState state;
     state.now = seconds * ticks_per_second;
+    state.search = std::move(search);
+    return state;
+}
+
+// What a search sees without a listed device: the table beside the tests lists the
+// virtual frame, and these are the ids of the vendor-page devices present.
+search_state NoListedDevice(std::vector<device_ids> present = {})
+{
+    search_state state;
+    state.seen = search_state::finding::no_listed_device;
+    state.present = std::move(present);
     return state;
 }
 
@@ -45,11 +56,13 @@ ViewState FpsScreen(std::uint32_t rate)
     return state;
 }
 
-bool ShowsConnecting(const FrameDriver& driver)
+// Within its first seconds, before the first search or after it.
+bool ShowsConnecting(const FrameDriver& driver, const search_state& found = NoListedDevice())
 {
     for (std::int64_t s = 0; s <= 2; ++s)
-        if (driver.Shows(ConnectingScreen(s)))
-            return true;
+        for (const search_state& search : {search_state{}, found})
+            if (driver.Shows(ConnectingScreen(s, search)))
+                return true;
     return false;
 }
 
@@ -121,6 +134,20 @@ TEST(Screens, UnplugShowsConnectingAndReplugTheModesScreenAgain)
     EXPECT_TRUE(RunEventsUntil([&] { return ShowsConnecting(driver); }));
     device = driver.Plug(frame);
     EXPECT_TRUE(RunEventsUntil([&] { return driver.Shows(sensor); }));
+}
+
+TEST(Screens, ConnectingSaysWhichVendorPageDevicesThereAreWhenNoneIsListed)
+{
+    FrameDriver driver;
+    driver.Devices().add_other(0x04D8, 0x0C02, 0xFF00, "sim:unlisted");
+    driver.Devices().add_other(0x1209, 0x0001, 0x0001, "sim:mouse");
+    const search_state found = NoListedDevice({{0x04D8, 0x0C02}});
+    EXPECT_TRUE(RunEventsUntil([&] {
+        for (std::int64_t s = 0; s <= 3; ++s)
+            if (driver.Shows(ConnectingScreen(s, found)))
+                return true;
+        return false;
+    }));
 }
 
 TEST(Screens, SpaceCyclesTheModesTheControllerAllows)

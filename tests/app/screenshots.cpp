@@ -1,6 +1,7 @@
 // Writes a picture of each screen, as the program shows it with virtual frames, into the
 // folder named by ORVISTO_SCREENSHOTS: the pictures of the README. Run by
 // `make screenshots`, not by the tests.
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,9 +45,11 @@ protected:
     wxString m_folder;
 };
 
+// A listed frame that the user may not open: the line below the count says so.
 TEST_F(Screenshots, Connecting)
 {
     FrameDriver driver;
+    driver.Devices().add_unopenable({"/dev/hidraw3", EACCES, 0x1209, 0x0001, 0xFF00});
     Settle(std::chrono::milliseconds(3200));
     Save(driver, "connecting");
 }

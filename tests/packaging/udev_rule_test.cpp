@@ -58,7 +58,7 @@ TEST(UdevRule, CoversExactlyTheControllersTheProgramReadsFromTheTable)
 {
     std::istringstream table(table_text);
     ids program;
-    for (const auto& entry : read_controller_table(table))
+    for (const auto& entry : read_controller_table(table).entries)
         program.emplace_back(entry.vendor_id, entry.product_id);
 
     const std::regex match(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <future>
 #include <thread>
 
@@ -136,6 +137,27 @@ TEST(sim_source, lists_frames_and_other_devices_in_order)
     devices = source.devices();
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0]->path(), "mouse");
+}
+
+TEST(sim_source, lists_an_unopenable_interface_knowing_nothing_and_names_it_after_a_listing)
+{
+    sim::source source;
+    source.add(sim::demo_frame());
+    source.add_unopenable({"sim:refused", EACCES, 0x1209, 0x0001, 0xFF00});
+    EXPECT_TRUE(source.unopened().empty()) << "nothing is listed yet";
+
+    const auto devices = source.devices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[1]->path(), "sim:refused");
+    EXPECT_EQ(devices[1]->vendor_id(), 0);
+    EXPECT_EQ(devices[1]->usage_page(), 0);
+    const auto refused = source.unopened();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].path, "sim:refused");
+    EXPECT_EQ(refused[0].error, EACCES);
+    EXPECT_EQ(refused[0].vendor_id, 0x1209);
+    EXPECT_EQ(refused[0].product_id, 0x0001);
+    EXPECT_EQ(refused[0].usage_page, 0xFF00);
 }
 
 TEST(sim_scoped_source, stands_in_for_the_platform_while_it_lives)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "tests/views/picture_ops.h"
 #include "views/draw_view.h"
 #include "views/elements.h"
+#include "views/search_line.h"
 #include "worker/clock.h"
 
 namespace velmora::orvisto {
@@ -58,6 +61,26 @@ TEST(DrawView, WithoutControllerShowsOnlyTheSecondsSinceConnectStart)
             EXPECT_EQ(Texts(picture), (TextList{{c.text, wxPoint(500, 350)}}));
         }
     }
+}
+
+TEST(DrawView, WithoutControllerSaysBelowWhyTheSearchFindsNone)
+{
+    ViewState state;
+    state.search.seen = search_state::finding::unopenable;
+    state.search.node = "/dev/hidraw3";
+    state.search.error = EACCES;
+    const wxString why = SearchLine(state.search);
+    ASSERT_FALSE(why.empty());
+    Picture connecting = Blank();
+    DrawView(connecting, state);
+    EXPECT_EQ(Texts(connecting), (TextList{{"Connecting, please wait...(0)", wxPoint(500, 350)},
+                                           {why, wxPoint(500, 400)}}));
+
+    state.connected = true;
+    Picture connected = Blank();
+    DrawView(connected, state);
+    for (const auto& text : Texts(connected))
+        EXPECT_NE(text.first, why);
 }
 
 TEST(DrawView, ConnectedDrawsThePainterOfTheMode)

@@ -16,7 +16,7 @@ std::vector<entry> parse(const std::string& text)
 {
     std::istringstream in(text);
     std::vector<entry> entries;
-    for (const auto& id : read_controller_table(in))
+    for (const auto& id : read_controller_table(in).entries)
         entries.emplace_back(id.vendor_id, id.product_id, id.model);
     return entries;
 }
@@ -39,7 +39,7 @@ TEST(ControllerTable, ReadsEntriesInOrderAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(table, expected);
 }
 
-TEST(ControllerTable, SkipsMalformedLines)
+TEST(ControllerTable, MalformedLinesAreLeftOutAndNamedByTheirNumber)
 {
     for (const char* line : {
              "0x1209 Only-two-fields",
@@ -49,20 +49,33 @@ TEST(ControllerTable, SkipsMalformedLines)
              "0x10000 0001 Too big",
              "1209 FFFFFFFFFFFFFFFFFFFF Far too big",
              "-1 0001 Negative",
-             "# 1209 0001 Commented out",
+             "0x1209:0x0001 One field",
          }) {
-        EXPECT_TRUE(parse(line).empty()) << line;
-        const auto table = parse(std::string(line) + "\n1 2 Good\n");
-        ASSERT_EQ(table.size(), 1u) << line;
-        EXPECT_EQ(table[0], entry(1, 2, "Good"));
+        SCOPED_TRACE(line);
+        std::istringstream text("# header\n\n1 2 Good\n" + std::string(line) + "\n3 4\n");
+        const controller_table table = read_controller_table(text);
+        ASSERT_EQ(table.entries.size(), 2u);
+        EXPECT_EQ(table.entries[0].model, "Good");
+        EXPECT_EQ(table.entries[1].vendor_id, 3);
+        EXPECT_EQ(table.unreadable_lines, std::vector<std::size_t>{4});
     }
+}
+
+TEST(ControllerTable, CommentsBlankLinesAndLinesWithoutModelAreNotUnreadable)
+{
+    std::istringstream text("# 1209 0001 Commented out\n  \t\r\n   # indented\n\n5 6\r\n7 8 # c\n");
+    const controller_table table = read_controller_table(text);
+    EXPECT_EQ(table.entries.size(), 2u);
+    EXPECT_TRUE(table.unreadable_lines.empty());
 }
 
 TEST(ControllerTable, ShippedTableListsNoTestIds)
 {
     std::ifstream shipped(ORVISTO_SHIPPED_TABLE);
     ASSERT_TRUE(shipped);
-    for (const auto& entry : read_controller_table(shipped))
+    const controller_table table = read_controller_table(shipped);
+    EXPECT_TRUE(table.unreadable_lines.empty());
+    for (const auto& entry : table.entries)
         EXPECT_FALSE(entry.vendor_id == 0x1209 && entry.product_id == 0x0001);
 }
 
@@ -83,12 +96,24 @@ TEST(ControllerTable, TheFirstReadableCandidateIsTheTable)
     const auto missing = folder / "missing.txt", first = folder / "first.txt",
                second = folder / "second.txt";
     std::filesystem::remove(missing);
-    std::ofstream(first) << "1 2 First\n";
+    std::ofstream(first) << "1 2 First\n1 2 3 4\nx\n";
     std::ofstream(second) << "3 4 Second\n";
 
     EXPECT_EQ(find_controller_table({missing, first, second}), first);
     EXPECT_EQ(find_controller_table({missing, second, first}), second);
     EXPECT_EQ(find_controller_table({missing}), std::nullopt);
+
+    const located_table located = locate_controller_table({missing, first, second});
+    EXPECT_EQ(located.candidates, (std::vector<std::filesystem::path>{missing, first, second}));
+    EXPECT_EQ(located.file, first);
+    ASSERT_EQ(located.table.entries.size(), 2u);
+    EXPECT_EQ(located.table.entries[1].model, "3 4");
+    EXPECT_EQ(located.table.unreadable_lines, std::vector<std::size_t>{3});
+
+    const located_table none = locate_controller_table({missing});
+    EXPECT_EQ(none.candidates, std::vector<std::filesystem::path>{missing});
+    EXPECT_EQ(none.file, std::nullopt);
+    EXPECT_TRUE(none.table.entries.empty());
     std::filesystem::remove_all(folder);
 }
 

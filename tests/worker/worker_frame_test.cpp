@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -276,6 +277,37 @@ TEST(WorkerOnVirtualFrame, UsesTheFirstSupportedControllerOfTheVendorPage)
     ASSERT_TRUE(w.get_device_info(info));
     EXPECT_EQ(info.x_count, first.x_count);
     EXPECT_TRUE(unused->received().empty());
+}
+
+// What the connecting screen tells: each search's finding, and nothing while connected.
+TEST(WorkerOnVirtualFrame, PublishesWhatEachSearchSaw)
+{
+    using finding = search_state::finding;
+    sim::scoped_source source;
+    source.get().add_unopenable({"/dev/hidraw3", EACCES, 0x1209, 0x0001, 0xFF00});
+    worker w(virtual_frames);
+    const auto sees = [&](finding expected, const std::string& node) {
+        return eventually([&] {
+            const search_state state = w.get_search_state();
+            return state.seen == expected && state.node == node;
+        });
+    };
+    EXPECT_TRUE(sees(finding::unopenable, "/dev/hidraw3"));
+    EXPECT_EQ(w.get_search_state().error, EACCES);
+
+    sim::frame_description no_leds = sim::demo_frame();
+    no_leds.x_count = no_leds.y_count = 0;
+    auto unusable = source.get().add(no_leds);
+    EXPECT_TRUE(sees(finding::not_answering, no_leds.path));
+    EXPECT_FALSE(w.connected());
+
+    unusable->unplug();
+    auto frame = source.get().add(sim::demo_frame());
+    ASSERT_TRUE(eventually([&] { return w.connected(); }));
+    EXPECT_EQ(w.get_search_state().seen, finding::nothing);
+
+    frame->unplug();
+    EXPECT_TRUE(sees(finding::unopenable, "/dev/hidraw3"));
 }
 
 struct scan_mode_case {
