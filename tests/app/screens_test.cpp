@@ -168,8 +168,9 @@ TEST(Screens, SpaceCyclesTheModesTheControllerAllows)
         FrameDriver driver;
         for (const auto& frame : c.frames)
             driver.Plug(frame);
-        if (!c.frames.empty())
+        if (!c.frames.empty()) {
             ASSERT_TRUE(RunEventsUntil([&] { return !ShowsConnecting(driver); }));
+        }
         ASSERT_EQ(driver.CheckedMode(), "Sensor");
         for (const wxString& expected : c.cycle) {
             driver.Key(WXK_SPACE);
