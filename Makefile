@@ -9,7 +9,7 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-build build test test-asan test-tsan test-fuzz run demo bench pot package screenshots clean
+.PHONY: deps deps-build build sample-recording test test-asan test-tsan test-fuzz run demo bench pot package screenshots clean
 
 # What building and running the program needs; `deps` adds what the tests need.
 deps-build:
@@ -80,6 +80,10 @@ screenshots: build
 	  LC_ALL=$$language.UTF-8 ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
 	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots \
 	  --gtest_filter=*Translated || exit 1; done
+
+# The check of the demo frame that the package ships for replaying.
+sample-recording: build
+	$(BUILD)/tests/check/make_sample_recording packaging/sample-demo.orvrec
 
 # The translation template: every text the program passes through the catalog. Every
 # build renews it too.
