@@ -42,10 +42,12 @@ run: build
 demo: build
 	$(BUILD)/app/demo/orvisto-demo
 
+# The screens paint on an X server of their own.
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=OFF
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	xvfb-run -a -s "-screen 0 1920x1080x24" sh -c '\
+	  for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done'
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
 
