@@ -42,12 +42,13 @@ run: build
 demo: build
 	$(BUILD)/app/demo/orvisto-demo
 
-# The screens paint on an X server of their own.
+# The screens paint and idle on an X server of their own, one for the whole run.
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	xvfb-run -a -s "-screen 0 1920x1080x24" sh -c '\
-	  for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done'
+	  for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done; \
+	  bench/app/idle_cpu $(BENCH_BUILD)'
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
 
