@@ -6,11 +6,19 @@
 #include <vector>
 
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 #include "sim/frame_description.h"
 #include "sim/source.h"
@@ -21,8 +29,8 @@
 
 // One repaint of each screen as the main frame makes it, side by side: a fresh
 // full-screen bitmap, cleared white, the view painted into it and copied onto the window
-// in one blit, inside a real paint event. Each figure runs until the display server has
-// shown the result, so its share of the copy is counted as well.
+// in one blit, inside a real paint event. Each paint is timed until the display server
+// has shown it; CPU is this thread's, server_ms the display server's, per paint.
 namespace velmora::orvisto {
 namespace {
 
@@ -68,16 +76,43 @@ private:
     int m_paints = 0;
 };
 
+// The display server's CPU time so far, found through its end of our connection; the
+// machine is shared, so the work per paint says more than the time it took.
+double ServerCpuSeconds()
+{
+    const int connection =
+        ConnectionNumber(gdk_x11_display_get_xdisplay(gdk_display_get_default()));
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return 0;
+    std::ifstream stat("/proc/" + std::to_string(peer.pid) + "/stat");
+    const std::string line(std::istreambuf_iterator<char>(stat), {});
+    const auto fields = line.rfind(')');
+    if (fields == std::string::npos)
+        return 0;
+    std::istringstream after(line.substr(fields + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i)
+        after >> skip;
+    unsigned long long user = 0, system = 0;
+    after >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // The first paint of a screen loads its fonts and the server's buffers: not timed.
 void PaintScreen(benchmark::State& bench, PaintWindow* window, const ViewState& state)
 {
     window->PaintNow(state);
+    const double serverBefore = ServerCpuSeconds();
     for (auto _ : bench) {
         if (!window->PaintNow(state)) {
             bench.SkipWithError("the window did not paint exactly once");
             break;
         }
     }
+    bench.counters["server_ms"] = benchmark::Counter((ServerCpuSeconds() - serverBefore) * 1e3,
+                                                     benchmark::Counter::kAvgIterations);
 }
 
 // The demo frame's diagnosis as the main frame keeps it: the worker's lists without the
@@ -147,6 +182,7 @@ void RegisterScreens(PaintWindow* window, wxDC& surface)
         benchmark::RegisterBenchmark(name, PaintScreen, window, state)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
+            ->MinTime(1.0)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
 }
