@@ -21,6 +21,8 @@ Frame::Frame(const wxString& title)
       m_pacing(now_ticks())
 {
     SetBackgroundColour(wxColour(255, 255, 255, 255));
+    // Each paint covers the whole window, so the toolkit need not erase it first.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     GoFullScreen();
 }
 

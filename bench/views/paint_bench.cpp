@@ -41,6 +41,7 @@ public:
     PaintWindow() : wxFrame(nullptr, wxID_ANY, "paint bench")
     {
         SetBackgroundColour(*wxWHITE);
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, &PaintWindow::OnPaint, this);
         ShowFullScreen(true, wxFULLSCREEN_ALL);
     }
