@@ -51,8 +51,6 @@ void Frame::OnPaint(wxPaintEvent&)
         return;
     wxBitmap buffer(size.x, size.y);
     wxMemoryDC memory(buffer);
-    memory.SetBackground(*wxWHITE_BRUSH);
-    memory.Clear();
     DrawView(memory);
     screen.Blit(0, 0, size.x, size.y, &memory, 0, 0, wxCOPY, false);
 }

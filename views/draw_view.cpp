@@ -21,6 +21,22 @@ void DrawConnecting(Picture& picture, const ViewState& state)
                      connectingAt);
 }
 
+// The drawing screen starts with a copy of its surface; where that surface is as large as
+// the picture, clearing first would only be painted over.
+bool CoversWhole(const Picture& picture)
+{
+    for (const DrawOp& op : picture.Ops()) {
+        if (std::holds_alternative<SetFontOp>(op) || std::holds_alternative<SetTextColourOp>(op))
+            continue;
+        const auto* copy = std::get_if<CopyOp>(&op);
+        if (!copy)
+            return false;
+        const wxSize source = copy->source->GetSize();
+        return source.x >= picture.GetSize().x && source.y >= picture.GetSize().y;
+    }
+    return false;
+}
+
 }  // namespace
 
 void DrawView(Picture& picture, const ViewState& state)
@@ -51,6 +67,10 @@ void PaintView(wxDC& dc, const ViewState& state)
 {
     Picture picture(dc.GetFont(), dc.GetTextForeground(), dc.GetSize());
     DrawView(picture, state);
+    if (!CoversWhole(picture)) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+    }
     picture.Replay(dc);
 }
 

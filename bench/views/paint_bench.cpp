@@ -28,7 +28,7 @@
 #include "worker/worker.h"
 
 // One repaint of each screen as the main frame makes it, side by side: a fresh
-// full-screen bitmap, cleared white, the view painted into it and copied onto the window
+// full-screen bitmap, the view painted into it and copied onto the window
 // in one blit, inside a real paint event. Each paint is timed until the display server
 // has shown it; CPU is this thread's, server_ms the display server's, per paint.
 namespace velmora::orvisto {
@@ -67,8 +67,6 @@ private:
         ++m_paints;
         wxBitmap buffer(screenSize.x, screenSize.y);
         wxMemoryDC memory(buffer);
-        memory.SetBackground(*wxWHITE_BRUSH);
-        memory.Clear();
         PaintView(memory, *m_state);
         screen.Blit(0, 0, screenSize.x, screenSize.y, &memory, 0, 0, wxCOPY, false);
     }
