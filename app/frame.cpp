@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -68,11 +69,11 @@ void Frame::OnTimer(wxTimerEvent&)
 
 void Frame::PullSensorSnapshot()
 {
-    sensor_lists current = m_worker->get_bad_sensors();
+    m_worker->get_bad_sensors(m_pulledSensors);
     if (m_hideShield)
-        DropShieldSensors(current);
-    if (current != m_badSensors) {
-        m_badSensors = std::move(current);
+        DropShieldSensors(m_pulledSensors);
+    if (m_pulledSensors != m_badSensors) {
+        std::swap(m_badSensors, m_pulledSensors);
         Refresh(false);
     }
 }
