@@ -1,6 +1,7 @@
 #include "views/draw_view.h"
 
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/intl.h>
 
 #include "views/drawing_view.h"
@@ -21,18 +22,20 @@ void DrawConnecting(Picture& picture, const ViewState& state)
                      connectingAt);
 }
 
-// The drawing screen starts with a copy of its surface; where that surface is as large as
-// the picture, clearing first would only be painted over.
+// The drawing screen starts with a copy of its surface; where that surface is opaque and
+// as large as the picture, clearing first would only be painted over. The copy blends a
+// surface with alpha over what is there.
 bool CoversWhole(const Picture& picture)
 {
     for (const DrawOp& op : picture.Ops()) {
         if (std::holds_alternative<SetFontOp>(op) || std::holds_alternative<SetTextColourOp>(op))
             continue;
         const auto* copy = std::get_if<CopyOp>(&op);
-        if (!copy)
+        const auto* surface = copy ? dynamic_cast<const wxMemoryDC*>(copy->source) : nullptr;
+        if (!surface || surface->GetSelectedBitmap().HasAlpha())
             return false;
-        const wxSize source = copy->source->GetSize();
-        return source.x >= picture.GetSize().x && source.y >= picture.GetSize().y;
+        const wxSize size = surface->GetSize();
+        return size.x >= picture.GetSize().x && size.y >= picture.GetSize().y;
     }
     return false;
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -105,6 +107,27 @@ TEST(PaintView, DrawingSurfaceReplacesTheOldContentOnlyWhereItReaches)
         EXPECT_EQ(Count(image, beside, White), beside.width * beside.height);
         EXPECT_EQ(Count(image, wxRect(0, 0, 1200, 800), Red), 0);
     }
+}
+
+// A surface with alpha lets what lies under it through: white, as on a cleared window.
+TEST(PaintView, TransparentDrawingSurfaceShowsWhite)
+{
+    Canvas canvas;
+    canvas.dc().SetBackground(*wxRED_BRUSH);
+    canvas.dc().Clear();
+    wxImage clear(1200, 800);
+    clear.InitAlpha();
+    std::fill_n(clear.GetAlpha(), 1200 * 800, 0);
+    wxBitmap strokes(clear, 32);
+    wxMemoryDC surface(strokes);
+    ViewState state;
+    state.mode = mode_drawing;
+    state.connected = true;
+    state.surface = &surface;
+    PaintView(canvas.dc(), state);
+    const wxImage image = canvas.Image();
+
+    EXPECT_EQ(Count(image, wxRect(0, 0, 1200, 300), White), 1200 * 300);
 }
 
 TEST(PaintView, VerdictIsRedAndTextAfterItBlackAgain)
