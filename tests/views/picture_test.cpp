@@ -81,25 +81,31 @@ TEST(PaintView, ConnectingTextLandsAtItsPositionAndNowhereElse)
     EXPECT_EQ(Count(image, wxRect(0, 420, 1200, 380), NotWhite), 0);
 }
 
+// The drawing screen over `surface`, painted onto a canvas that was red before.
+wxImage PaintDrawingOverRed(wxMemoryDC& surface)
+{
+    Canvas canvas;
+    canvas.dc().SetBackground(*wxRED_BRUSH);
+    canvas.dc().Clear();
+    ViewState state;
+    state.mode = mode_drawing;
+    state.connected = true;
+    state.surface = &surface;
+    PaintView(canvas.dc(), state);
+    return canvas.Image();
+}
+
 // Whatever the bitmap held before is gone after a paint: the drawing surface's copy
 // replaces it where the surface reaches, white everywhere else.
 TEST(PaintView, DrawingSurfaceReplacesTheOldContentOnlyWhereItReaches)
 {
     for (const wxSize size : {wxSize(1200, 800), wxSize(1600, 900), wxSize(600, 400)}) {
         SCOPED_TRACE(size.x);
-        Canvas canvas;
-        canvas.dc().SetBackground(*wxRED_BRUSH);
-        canvas.dc().Clear();
         wxBitmap strokes(size.x, size.y);
         wxMemoryDC surface(strokes);
         surface.SetBackground(*wxBLUE_BRUSH);
         surface.Clear();
-        ViewState state;
-        state.mode = mode_drawing;
-        state.connected = true;
-        state.surface = &surface;
-        PaintView(canvas.dc(), state);
-        const wxImage image = canvas.Image();
+        const wxImage image = PaintDrawingOverRed(surface);
 
         const wxRect reached = wxRect(0, 0, 1200, 300).Intersect(wxRect(size));
         EXPECT_EQ(Count(image, reached, Blue), reached.width * reached.height);
@@ -112,20 +118,12 @@ TEST(PaintView, DrawingSurfaceReplacesTheOldContentOnlyWhereItReaches)
 // A surface with alpha lets what lies under it through: white, as on a cleared window.
 TEST(PaintView, TransparentDrawingSurfaceShowsWhite)
 {
-    Canvas canvas;
-    canvas.dc().SetBackground(*wxRED_BRUSH);
-    canvas.dc().Clear();
     wxImage clear(1200, 800);
     clear.InitAlpha();
     std::fill_n(clear.GetAlpha(), 1200 * 800, 0);
     wxBitmap strokes(clear, 32);
     wxMemoryDC surface(strokes);
-    ViewState state;
-    state.mode = mode_drawing;
-    state.connected = true;
-    state.surface = &surface;
-    PaintView(canvas.dc(), state);
-    const wxImage image = canvas.Image();
+    const wxImage image = PaintDrawingOverRed(surface);
 
     EXPECT_EQ(Count(image, wxRect(0, 0, 1200, 300), White), 1200 * 300);
 }
