@@ -63,10 +63,13 @@ demo: deps-build
 	cmake --build $(BUILD) -j $(JOBS) --target orvisto-demo
 	$(BUILD)/app/demo/orvisto-demo $(DEMO_ARGS)
 
+# The screens paint and idle on an X server of their own, one for the whole run.
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=OFF
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	xvfb-run -a -s "-screen 0 1920x1080x24" sh -c '\
+	  for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done; \
+	  bench/app/idle_cpu $(BENCH_BUILD)'
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
 

@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -23,6 +24,8 @@ Frame::Frame(const wxString& title)
     RegisterForTouch();
     m_worker = std::make_unique<worker>(locate_controller_table(controller_table_candidates()));
     SetBackgroundColour(wxColour(255, 255, 255, 255));
+    // Each paint covers the whole window, so the toolkit need not erase it first.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     GoFullScreen();
 }
 
@@ -51,8 +54,6 @@ void Frame::OnPaint(wxPaintEvent&)
         return;
     wxBitmap buffer(size.x, size.y);
     wxMemoryDC memory(buffer);
-    memory.SetBackground(*wxWHITE_BRUSH);
-    memory.Clear();
     DrawView(memory);
     screen.Blit(0, 0, size.x, size.y, &memory, 0, 0, wxCOPY, false);
 }
@@ -70,11 +71,11 @@ void Frame::OnTimer(wxTimerEvent&)
 
 void Frame::PullSensorSnapshot()
 {
-    sensor_lists current = m_worker->get_bad_sensors();
+    m_worker->get_bad_sensors(m_pulledSensors);
     if (m_hideShield)
-        DropShieldSensors(current);
-    if (current != m_badSensors) {
-        m_badSensors = std::move(current);
+        DropShieldSensors(m_pulledSensors);
+    if (m_pulledSensors != m_badSensors) {
+        std::swap(m_badSensors, m_pulledSensors);
         Refresh(false);
     }
 }

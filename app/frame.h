@@ -70,6 +70,7 @@ private:
     std::int32_t m_mode;
     std::unique_ptr<worker> m_worker;  // null once the window is closing
     sensor_lists m_badSensors;
+    sensor_lists m_pulledSensors;  // the latest copy; its storage serves every tick
     RepaintPacing m_pacing;
     bool m_showGrid = false;
     bool m_oppositePhase = false;

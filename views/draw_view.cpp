@@ -1,6 +1,7 @@
 #include "views/draw_view.h"
 
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/intl.h>
 
 #include "views/drawing_view.h"
@@ -24,6 +25,24 @@ void DrawConnecting(Picture& picture, const ViewState& state)
     const wxString why = SearchLine(state.search);
     if (!why.empty())
         picture.DrawText(why, searchLineAt);
+}
+
+// The drawing screen starts with a copy of its surface; where that surface is opaque and
+// as large as the picture, clearing first would only be painted over. The copy blends a
+// surface with alpha over what is there.
+bool CoversWhole(const Picture& picture)
+{
+    for (const DrawOp& op : picture.Ops()) {
+        if (std::holds_alternative<SetFontOp>(op) || std::holds_alternative<SetTextColourOp>(op))
+            continue;
+        const auto* copy = std::get_if<CopyOp>(&op);
+        const auto* surface = copy ? dynamic_cast<const wxMemoryDC*>(copy->source) : nullptr;
+        if (!surface || surface->GetSelectedBitmap().HasAlpha())
+            return false;
+        const wxSize size = surface->GetSize();
+        return size.x >= picture.GetSize().x && size.y >= picture.GetSize().y;
+    }
+    return false;
 }
 
 }  // namespace
@@ -56,6 +75,10 @@ void PaintView(wxDC& dc, const ViewState& state)
 {
     Picture picture(dc.GetFont(), dc.GetTextForeground(), dc.GetSize());
     DrawView(picture, state);
+    if (!CoversWhole(picture)) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+    }
     picture.Replay(dc);
 }
 

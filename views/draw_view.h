@@ -27,7 +27,8 @@ struct ViewState {
 // Records the screen for `state` onto `picture`, which starts with the context's font.
 void DrawView(Picture& picture, const ViewState& state);
 
-// DrawView onto a cleared context, replayed there.
+// DrawView replayed onto `dc`, which is cleared white first where the screen does not
+// cover it whole.
 void PaintView(wxDC& dc, const ViewState& state);
 
 }  // namespace velmora::orvisto

@@ -39,8 +39,16 @@ void worker::set_mode(std::int32_t new_mode)
 
 sensor_lists worker::get_bad_sensors() const
 {
+    sensor_lists lists;
+    get_bad_sensors(lists);
+    return lists;
+}
+
+void worker::get_bad_sensors(sensor_lists& out) const
+{
     std::lock_guard<std::mutex> hold(data_lock);
-    return {bad_senders, bad_receivers};
+    out.senders.assign(bad_senders.begin(), bad_senders.end());
+    out.receivers.assign(bad_receivers.begin(), bad_receivers.end());
 }
 
 search_state worker::get_search_state() const

@@ -37,6 +37,8 @@ public:
 
     void set_mode(std::int32_t new_mode);
     sensor_lists get_bad_sensors() const;
+    // The same copied into `out`, whose storage is reused: the GUI asks on every tick.
+    void get_bad_sensors(sensor_lists& out) const;
     // The connected controller's description; false while none is connected.
     bool get_device_info(DeviceInfo& out) const;
     // First byte of the layout record (data area 4); 0 for controllers below level 60.

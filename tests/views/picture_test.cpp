@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -34,6 +36,16 @@ bool NotWhite(int r, int g, int b)
     return r != 255 || g != 255 || b != 255;
 }
 
+bool White(int r, int g, int b)
+{
+    return !NotWhite(r, g, b);
+}
+
+bool Blue(int r, int g, int b)
+{
+    return r < 100 && g < 100 && b > 200;
+}
+
 // Paints like the frame: a white bitmap in a memory context.
 class Canvas {
 public:
@@ -67,6 +79,53 @@ TEST(PaintView, ConnectingTextLandsAtItsPositionAndNowhereElse)
     EXPECT_EQ(Count(image, wxRect(0, 0, 1200, 348), NotWhite), 0);
     EXPECT_EQ(Count(image, wxRect(0, 0, 498, 800), NotWhite), 0);
     EXPECT_EQ(Count(image, wxRect(0, 420, 1200, 380), NotWhite), 0);
+}
+
+// The drawing screen over `surface`, painted onto a canvas that was red before.
+wxImage PaintDrawingOverRed(wxMemoryDC& surface)
+{
+    Canvas canvas;
+    canvas.dc().SetBackground(*wxRED_BRUSH);
+    canvas.dc().Clear();
+    ViewState state;
+    state.mode = mode_drawing;
+    state.connected = true;
+    state.surface = &surface;
+    PaintView(canvas.dc(), state);
+    return canvas.Image();
+}
+
+// Whatever the bitmap held before is gone after a paint: the drawing surface's copy
+// replaces it where the surface reaches, white everywhere else.
+TEST(PaintView, DrawingSurfaceReplacesTheOldContentOnlyWhereItReaches)
+{
+    for (const wxSize size : {wxSize(1200, 800), wxSize(1600, 900), wxSize(600, 400)}) {
+        SCOPED_TRACE(size.x);
+        wxBitmap strokes(size.x, size.y);
+        wxMemoryDC surface(strokes);
+        surface.SetBackground(*wxBLUE_BRUSH);
+        surface.Clear();
+        const wxImage image = PaintDrawingOverRed(surface);
+
+        const wxRect reached = wxRect(0, 0, 1200, 300).Intersect(wxRect(size));
+        EXPECT_EQ(Count(image, reached, Blue), reached.width * reached.height);
+        const wxRect beside(reached.GetRight() + 1, 0, 1200 - reached.width, 300);
+        EXPECT_EQ(Count(image, beside, White), beside.width * beside.height);
+        EXPECT_EQ(Count(image, wxRect(0, 0, 1200, 800), Red), 0);
+    }
+}
+
+// A surface with alpha lets what lies under it through: white, as on a cleared window.
+TEST(PaintView, TransparentDrawingSurfaceShowsWhite)
+{
+    wxImage clear(1200, 800);
+    clear.InitAlpha();
+    std::fill_n(clear.GetAlpha(), 1200 * 800, 0);
+    wxBitmap strokes(clear, 32);
+    wxMemoryDC surface(strokes);
+    const wxImage image = PaintDrawingOverRed(surface);
+
+    EXPECT_EQ(Count(image, wxRect(0, 0, 1200, 300), White), 1200 * 300);
 }
 
 TEST(PaintView, VerdictIsRedAndTextAfterItBlackAgain)

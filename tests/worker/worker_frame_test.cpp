@@ -391,11 +391,16 @@ TEST(WorkerOnVirtualFrame, KeepsResultsOverAnUnplugAndReconnects)
     ASSERT_TRUE(eventually([&] { return !w.connected(); }));
     EXPECT_EQ(w.get_bad_sensors(), expected);
     EXPECT_GT(w.frames_per_second(), 0u);
+    sensor_lists reused{{7, 8, 9, 10, 11}, {1}};
+    w.get_bad_sensors(reused);
+    EXPECT_EQ(reused, expected);
 
     auto healthy = sim::healthy_frame();
     auto replugged = source.get().add(healthy);
     ASSERT_TRUE(eventually([&] { return w.connected() && w.get_bad_sensors() == sensor_lists{}; }));
     EXPECT_EQ(count_of(*replugged, 58), 0u);
+    w.get_bad_sensors(reused);
+    EXPECT_EQ(reused, sensor_lists{});
 }
 
 // The drawing mode reads nothing from the controller, yet the connecting screen must come.
