@@ -8,15 +8,15 @@ namespace sim {
 
 std::shared_ptr<touch_frame> source::add(frame_description description)
 {
-    return add_frame(std::make_shared<touch_frame>(std::move(description)));
+    return add(std::make_shared<touch_frame>(std::move(description)));
 }
 
 std::shared_ptr<touch_frame> source::add(frame_description identity, controller_answers answers)
 {
-    return add_frame(std::make_shared<touch_frame>(std::move(identity), std::move(answers)));
+    return add(std::make_shared<touch_frame>(std::move(identity), std::move(answers)));
 }
 
-std::shared_ptr<touch_frame> source::add_frame(std::shared_ptr<touch_frame> frame)
+std::shared_ptr<touch_frame> source::add(std::shared_ptr<touch_frame> frame)
 {
     std::lock_guard<std::mutex> hold(lock);
     interfaces.emplace_back(frame);
