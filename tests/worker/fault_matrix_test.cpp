@@ -75,8 +75,9 @@ struct fault {
 
 // Requests time out after 4000 ms. A failed status request still opens the controller:
 // its description decides. The outcome of the scan-mode command is ignored. A short reply
-// keeps its first two bytes and is padded to a whole fragment, so a cut area chunk reads as
-// the end of its area: fatal only for the first. Event reads have no time limit and pass
+// keeps its first two bytes and is padded to a whole fragment: a cut area chunk reads as
+// the end of its area, fatal only for an area's first chunk, and the reference levels,
+// which need several fragments, never come whole. Event reads have no time limit and pass
 // over events of other kinds.
 const std::array<fault, 8> faults{{
     {"silence",
@@ -296,6 +297,10 @@ private:
     {
         ASSERT_TRUE(struck());
         ASSERT_TRUE(ended());
+        // Published while the reference levels were waited for, or while it scanned; an
+        // unplugged frame may fail too soon to be seen.
+        if (!current->unplugged())
+            EXPECT_TRUE(seen_connected);
     }
 
     void expect_going_on()
