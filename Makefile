@@ -9,7 +9,7 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-build build sample-recording test test-asan test-tsan test-fuzz run demo bench pot package screenshots clean
+.PHONY: deps deps-build build sample-recording test test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean
 
 # What building and running the program needs; `deps` adds what the tests need.
 deps-build:
@@ -50,6 +50,15 @@ test-fuzz: deps
 	  -DORVISTO_FUZZ=ON -DORVISTO_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all $(FUZZ_BUILD)
+
+# A thousand connect, scan and unplug cycles against virtual frames, at varied steps and in
+# every mode; fails when threads, descriptors or memory do not come back. Not part of
+# `make test`: it takes a minute or two. `make soak SOAK_CYCLES=5000` for a longer one.
+SOAK_CYCLES ?= 1000
+soak: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target orvisto-soak
+	$(BUILD)/tests/soak/orvisto-soak $(SOAK_CYCLES)
 
 run: deps-build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=OFF

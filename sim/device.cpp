@@ -33,6 +33,7 @@ bool device::open(unsigned)
     if (!present())
         return false;
     open_ = true;
+    frame_->host_opened();
     return true;
 }
 

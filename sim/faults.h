@@ -28,6 +28,33 @@ private:
     std::array<std::atomic<std::uint64_t>, 4> words{};
 };
 
+// One fault that strikes at one step of every conversation with the host. A conversation
+// begins each time a host opens the frame through a sim::device. The step is the count-th
+// request with `command` of the conversation (for area reads, command 64, the count-th read
+// of `area`), or, with command 10, the count-th scan frame since the conversation's last
+// request with the code `after` (any request when 0; no frame counts before it). One
+// word, so that std::atomic holds it without a lock.
+struct alignas(std::uint64_t) step_fault {
+    enum kind_type : std::uint8_t {
+        none,
+        silence,        // turns `silent` on, so the step's request goes unanswered
+        unplug,         // unplugs the frame instead of answering or sending
+        short_message,  // the step's reply or scan frame is cut to short_reply_bytes
+        wrong_command,  // ... carries the code after its own (a scan frame: event 11)
+        // ... is preceded by a fragment under its own code that a correct reassembler
+        // drops without losing the message
+        malformed_fragment,
+        delay,  // ... falls due step_delay later
+        flood,  // turns `event_flood` on
+    };
+    kind_type kind = none;
+    std::uint8_t command = 0;
+    std::uint8_t after = 0;
+    std::uint16_t area = 0;
+    std::uint16_t count = 1;
+};
+static_assert(sizeof(step_fault) == sizeof(std::uint64_t));
+
 // Misbehaviour on demand. Every field may be changed at any time from any thread; all are
 // off by default. A change takes effect at the next report the frame takes or gives.
 struct faults {
@@ -60,6 +87,10 @@ struct faults {
     // Area reads announce this many delivered bytes (0: the true count); the data field
     // still holds only what the area has.
     std::atomic<std::uint16_t> area_overlong{0};
+    // Strikes again in each conversation that reaches its step; touch_frame::strikes()
+    // counts how often it did.
+    std::atomic<step_fault> at_step{step_fault{}};
+    std::atomic<std::chrono::milliseconds> step_delay{std::chrono::milliseconds(0)};
 };
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 #include "sim/source.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sim/device.h"
@@ -8,17 +9,26 @@ namespace sim {
 
 std::shared_ptr<touch_frame> source::add(frame_description description)
 {
-    return add_frame(std::make_shared<touch_frame>(std::move(description)));
+    return add(std::make_shared<touch_frame>(std::move(description)));
 }
 
 std::shared_ptr<touch_frame> source::add(frame_description identity, controller_answers answers)
 {
-    return add_frame(std::make_shared<touch_frame>(std::move(identity), std::move(answers)));
+    return add(std::make_shared<touch_frame>(std::move(identity), std::move(answers)));
 }
 
-std::shared_ptr<touch_frame> source::add_frame(std::shared_ptr<touch_frame> frame)
+std::shared_ptr<touch_frame> source::add(std::shared_ptr<touch_frame> frame)
 {
     std::lock_guard<std::mutex> hold(lock);
+    // Unplugged frames are never listed again: a source that sees frames come and go for
+    // hours keeps only those still present.
+    interfaces.erase(std::remove_if(interfaces.begin(), interfaces.end(),
+                                    [](const auto& entry) {
+                                        const auto* plugged =
+                                            std::get_if<std::shared_ptr<touch_frame>>(&entry);
+                                        return plugged && (*plugged)->unplugged();
+                                    }),
+                     interfaces.end());
     interfaces.emplace_back(frame);
     return frame;
 }

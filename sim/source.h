@@ -20,6 +20,8 @@ public:
     std::shared_ptr<touch_frame> add(frame_description description);
     // A controller with fixed answers; `identity` names the device.
     std::shared_ptr<touch_frame> add(frame_description identity, controller_answers answers);
+    // A frame made beforehand, so that its faults are set before any host can see it.
+    std::shared_ptr<touch_frame> add(std::shared_ptr<touch_frame> frame);
     void add_other(std::uint16_t vendor_id, std::uint16_t product_id, std::uint16_t usage_page,
                    std::string path);
     // An interface the user may not open (`error` is the errno of the refused open): listed
@@ -29,8 +31,6 @@ public:
     std::vector<HID::unopened_device> unopened() const override;
 
 private:
-    std::shared_ptr<touch_frame> add_frame(std::shared_ptr<touch_frame> frame);
-
     mutable std::mutex lock;
     std::vector<std::variant<std::shared_ptr<touch_frame>, other_interface, HID::unopened_device>>
         interfaces;

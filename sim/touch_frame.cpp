@@ -98,26 +98,65 @@ bool touch_frame::host_write(const HID::bytes& bytes)
 
     std::lock_guard<std::mutex> hold(lock);
     received_.push_back(std::move(request));
-    if (faults_.unplug_at_command.load() == r[1]) {
+    const struck fault = strike_at_request(r[1], payload);
+    if (fault == step_fault::unplug || faults_.unplug_at_command.load() == r[1]) {
         unplug_locked();
         return true;
     }
     if (!received_.back().well_formed || faults_.silent)
         return true;
-    answer(r[1], payload, clock::now());
+    answer(r[1], payload, clock::now(), fault);
     wake.notify_all();
     return true;
 }
 
-void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::time_point now)
+touch_frame::struck touch_frame::strike_at_request(std::uint8_t code, const std::uint8_t* payload)
+{
+    const step_fault armed = faults_.at_step;
+    if (armed.after == 0 || armed.after == code) {
+        counting_frames = true;
+        frames_counted = 0;
+        frame_struck = false;
+    }
+    const std::uint16_t area = code == read_area ? get_u16(payload) : 0;
+    const std::uint32_t seen = ++requests_seen[{code, area}];
+    if (armed.command != code || armed.count != seen || armed.area != area)
+        return step_fault::none;
+    return strike(armed.kind);
+}
+
+touch_frame::struck touch_frame::strike_at_frame()
+{
+    const step_fault armed = faults_.at_step;
+    if (!counting_frames || frame_struck || armed.command != scan_frame_event ||
+        armed.count != frames_counted + 1)
+        return step_fault::none;
+    frame_struck = true;
+    return strike(armed.kind);
+}
+
+touch_frame::struck touch_frame::strike(step_fault::kind_type kind)
+{
+    if (kind == step_fault::none)
+        return kind;
+    ++strikes_;
+    if (kind == step_fault::silence)
+        faults_.silent = true;
+    if (kind == step_fault::flood)
+        faults_.event_flood = true;
+    return kind;
+}
+
+void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::time_point now,
+                         struck fault)
 {
     switch (code) {
     case describe:
-        queue_reply(code, answers.device_record, now);
+        queue_reply(code, answers.device_record, now, fault);
         break;
     case read_config:
         start_scanning(now);
-        queue_reply(code, answers.config_record, now);
+        queue_reply(code, answers.config_record, now, fault);
         break;
     case set_scan_mode: {
         scan_mode_ = get_u32(payload);
@@ -127,30 +166,36 @@ void touch_frame::answer(std::uint8_t code, const std::uint8_t* payload, clock::
             start_scanning(now);
         byte_list echo(4);
         put_u32(echo, 0, scan_mode_);
-        queue_reply(code, std::move(echo), now);
+        queue_reply(code, std::move(echo), now, fault);
         break;
     }
     case stop_scan:
         scanning_ = false;
         break;
     case read_area:
-        queue_reply(code, area_reply(payload), now);
+        queue_reply(code, area_reply(payload), now, fault);
         break;
     case read_reference_levels:
-        queue_reply(code, answers.reference_levels, now);
+        queue_reply(code, answers.reference_levels, now, fault);
         break;
     default:
         break;  // commands the controller does not know go unanswered
     }
 }
 
-void touch_frame::queue_reply(std::uint8_t code, byte_list payload, clock::time_point now)
+void touch_frame::queue_reply(std::uint8_t code, byte_list payload, clock::time_point now,
+                              struck fault)
 {
-    if (faults_.short_reply.contains(code))
+    if (faults_.short_reply.contains(code) || fault == step_fault::short_message)
         payload.resize(std::min<std::size_t>(payload.size(), faults_.short_reply_bytes));
-    const std::uint8_t wrong = faults_.wrong_command;
-    replies.push_back({now + faults_.reply_delay.load(),
-                       frame_message(wrong ? wrong : code, payload.data(), payload.size())});
+    const std::uint8_t wrong = fault == step_fault::wrong_command
+                                   ? static_cast<std::uint8_t>(code + 1)
+                                   : faults_.wrong_command.load();
+    clock::time_point due = now + faults_.reply_delay.load();
+    if (fault == step_fault::delay)
+        due += faults_.step_delay.load();
+    replies.push_back({due, frame_message(wrong ? wrong : code, payload.data(), payload.size()),
+                       fault == step_fault::malformed_fragment});
 }
 
 byte_list touch_frame::area_reply(const std::uint8_t* request) const
@@ -197,17 +242,44 @@ bool touch_frame::frame_due(clock::time_point now) const
     return scanning_ && now >= next_frame && next_scan() != nullptr;
 }
 
-void touch_frame::take_scan_frame(clock::time_point now)
+// False when the step fault holds the frame back, silences or unplugs the controller.
+bool touch_frame::begin_scan_frame(clock::time_point now)
+{
+    const struck fault = strike_at_frame();
+    switch (fault) {
+    case step_fault::unplug:
+        unplug_locked();
+        return false;
+    case step_fault::silence:
+        return false;
+    case step_fault::delay:
+        next_frame = now + faults_.step_delay.load();
+        return false;
+    default:
+        take_scan_frame(now, fault);
+        return true;
+    }
+}
+
+void touch_frame::take_scan_frame(clock::time_point now, struck fault)
 {
     const scan_script& script = answers.scans;
     message = next_scan();
-    if (faults_.short_reply.contains(scan_frame_event)) {
+    const bool cut =
+        faults_.short_reply.contains(scan_frame_event) || fault == step_fault::short_message;
+    if (cut || fault == step_fault::wrong_command) {
         const byte_list& payload = script.contents[script.order[frames_sent % script.order.size()]];
-        const std::size_t length = std::min<std::size_t>(payload.size(), faults_.short_reply_bytes);
-        cut_scan_frame = frame_message(scan_frame_event, payload.data(), length);
-        message = &cut_scan_frame;
+        const std::size_t length =
+            cut ? std::min<std::size_t>(payload.size(), faults_.short_reply_bytes) : payload.size();
+        const std::uint8_t code =
+            fault == step_fault::wrong_command ? scan_frame_event + 1 : scan_frame_event;
+        altered_scan_frame = frame_message(code, payload.data(), length);
+        message = &altered_scan_frame;
     }
+    garbage_first = fault == step_fault::malformed_fragment;
     ++frames_sent;
+    ++frames_counted;
+    frame_struck = false;
     const auto interval = script.intervals.empty()
                               ? clock::duration::zero()
                               : script.intervals[frames_sent % script.intervals.size()];
@@ -220,21 +292,22 @@ void touch_frame::take_scan_frame(clock::time_point now)
 bool touch_frame::begin_message(clock::time_point now)
 {
     next_fragment = 0;
+    garbage_first = false;
+    message = nullptr;
     if (!replies.empty() && replies.front().due <= now) {
         reply_in_flight = std::move(replies.front().fragments);
+        garbage_first = replies.front().malformed_first;
         replies.pop_front();
         message = &reply_in_flight;
         return true;
     }
-    if (frame_due(now)) {
-        take_scan_frame(now);
+    if (frame_due(now) && begin_scan_frame(now))
         return true;
-    }
-    if (faults_.event_flood) {
+    // A scan frame's step may just have silenced or unplugged the frame.
+    if (faults_.event_flood && !faults_.silent && !unplugged_) {
         message = &flood_events[flood_turn++ % flood_events.size()];
         return true;
     }
-    message = nullptr;
     return false;
 }
 
@@ -247,8 +320,12 @@ bool touch_frame::next_report(report& out, clock::time_point now)
             out = stale_partial;
             return true;
         }
-        if (faults_.malformed_fragments) {
+        if (faults_.malformed_fragments || garbage_first) {
             out = garbage[garbage_turn++ % garbage.size()];
+            // A step's fragment claims the code of the message it precedes.
+            if (garbage_first)
+                out[1] = (*message)[0][1];
+            garbage_first = false;
             return true;
         }
     }
@@ -281,20 +358,28 @@ read_result touch_frame::host_read(HID::bytes& bytes, std::chrono::milliseconds 
     std::unique_lock<std::mutex> hold(lock);
     report out;
     for (;; now = clock::now()) {
-        if (unplugged_)
-            return read_result::gone;
-        const bool silent = faults_.silent;
-        if (!silent && next_report(out, now)) {
+        if (!unplugged_ && !faults_.silent && next_report(out, now)) {
             bytes.assign(out.begin(), out.end());
             const std::uint64_t limit = faults_.unplug_after_reports;
             if (++delivered >= limit && limit != 0)
                 unplug_locked();
             return read_result::report;
         }
+        if (unplugged_)
+            return read_result::gone;
         if (now >= deadline)
             return read_result::timeout;
-        wake.wait_until(hold, silent ? deadline : next_due(deadline));
+        wake.wait_until(hold, faults_.silent ? deadline : next_due(deadline));
     }
+}
+
+void touch_frame::host_opened()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    requests_seen.clear();
+    counting_frames = false;
+    frames_counted = 0;
+    frame_struck = false;
 }
 
 void touch_frame::unplug()
@@ -337,6 +422,12 @@ bool touch_frame::scanning() const
 {
     std::lock_guard<std::mutex> hold(lock);
     return scanning_;
+}
+
+std::uint32_t touch_frame::strikes() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return strikes_;
 }
 
 const frame_description& touch_frame::description() const

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     // Controller -> host: the next 64-byte input report, report id first; waits at most
     // `timeout`.
     read_result host_read(HID::bytes& report, std::chrono::milliseconds timeout);
+    // A host opened a handle to the frame: a new conversation begins, and the steps of
+    // faults().at_step are counted from here.
+    void host_opened();
     void unplug();  // every later host_read gives `gone`, host_write false
     bool unplugged() const;
     faults& fault();  // thread-safe to change at any time
@@ -50,6 +54,7 @@ public:
     std::vector<received_request> received() const;
     std::uint32_t scan_mode() const;  // last mode set by command 32 (0 before)
     bool scanning() const;
+    std::uint32_t strikes() const;  // how often faults().at_step struck
     const frame_description& description() const;
 
 private:
@@ -57,16 +62,25 @@ private:
     struct pending_reply {
         clock::time_point due;
         std::vector<report> fragments;
+        bool malformed_first = false;
     };
+    using struck = step_fault::kind_type;
 
-    void answer(std::uint8_t command, const std::uint8_t* payload, clock::time_point now);
-    void queue_reply(std::uint8_t command, byte_list payload, clock::time_point now);
+    // The kind of step fault that strikes at this request or at the scan frame due now,
+    // none if it is not the step.
+    struck strike_at_request(std::uint8_t command, const std::uint8_t* payload);
+    struck strike_at_frame();
+    struck strike(step_fault::kind_type kind);
+    void answer(std::uint8_t command, const std::uint8_t* payload, clock::time_point now,
+                struck fault);
+    void queue_reply(std::uint8_t command, byte_list payload, clock::time_point now, struck fault);
     byte_list area_reply(const std::uint8_t* request) const;
     void start_scanning(clock::time_point now);
     bool frame_due(clock::time_point now) const;
     // The fragments of the scan frame to send next; null once the script has ended.
     const std::vector<report>* next_scan() const;
-    void take_scan_frame(clock::time_point now);
+    bool begin_scan_frame(clock::time_point now);
+    void take_scan_frame(clock::time_point now, struck fault);
     bool begin_message(clock::time_point now);
     bool next_report(report& out, clock::time_point now);
     bool take_stale_partial();
@@ -86,9 +100,10 @@ private:
     std::atomic<bool> unplugged_{false};
     std::deque<pending_reply> replies;
     std::vector<report> reply_in_flight;
-    std::vector<report> cut_scan_frame;
+    std::vector<report> altered_scan_frame;        // cut short or under another code
     const std::vector<report>* message = nullptr;  // the message whose fragments are leaving
     std::size_t next_fragment = 0;
+    bool garbage_first = false;  // the message leaving is preceded by a malformed fragment
     bool scanning_ = true;
     clock::time_point next_frame;
     std::uint64_t frames_sent = 0;
@@ -96,6 +111,13 @@ private:
     std::uint64_t delivered = 0;
     std::size_t flood_turn = 0, garbage_turn = 0;
     std::vector<received_request> received_;
+    // Of the conversation: requests by command and area, and scan frames since the request
+    // that the step fault counts them from.
+    std::map<std::pair<std::uint8_t, std::uint16_t>, std::uint32_t> requests_seen;
+    bool counting_frames = false;
+    std::uint32_t frames_counted = 0;
+    bool frame_struck = false;  // the step fault struck the scan frame due next
+    std::uint32_t strikes_ = 0;
 };
 
 }  // namespace sim

@@ -17,6 +17,7 @@
 #include "sim/presets.h"
 #include "sim/source.h"
 #include "tests/support/eventually.h"
+#include "tests/support/received.h"
 #include "worker/worker.h"
 
 namespace velmora::orvisto {
@@ -26,15 +27,9 @@ using namespace std::chrono_literals;
 
 const std::vector<controller_id> virtual_frames{{0x1209, 0x0001, "virtual frame"}};
 
+using orvisto_test::commands;
+using orvisto_test::count_of;
 using orvisto_test::eventually;
-
-std::vector<std::uint8_t> commands(const sim::touch_frame& frame)
-{
-    std::vector<std::uint8_t> codes;
-    for (const auto& request : frame.received())
-        codes.push_back(request.command);
-    return codes;
-}
 
 std::uint32_t scan_modes_sent(const sim::touch_frame& frame, std::uint32_t scan_mode)
 {
@@ -44,12 +39,6 @@ std::uint32_t scan_modes_sent(const sim::touch_frame& frame, std::uint32_t scan_
             request.payload[0] == scan_mode && request.payload[1] == 0)
             ++count;
     return count;
-}
-
-std::uint32_t count_of(const sim::touch_frame& frame, std::uint8_t command)
-{
-    const auto codes = commands(frame);
-    return static_cast<std::uint32_t>(std::count(codes.begin(), codes.end(), command));
 }
 
 std::vector<std::uint32_t> listed(const std::set<std::uint32_t>& leds)
