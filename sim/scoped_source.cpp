@@ -2,7 +2,9 @@
 
 namespace sim {
 
-scoped_source::scoped_source() : previous(HID::use_device_source(&source_)) {}
+scoped_source::scoped_source() : previous(HID::use_device_source(&source_))
+{
+}
 
 scoped_source::~scoped_source()
 {
