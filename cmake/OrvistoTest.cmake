@@ -1,7 +1,14 @@
 # orvisto_add_test(<name> SOURCES <files...> LIBS <targets...> [THREADED] [GUI] [TIMEOUT <s>])
 #   THREADED: the test also runs in the ThreadSanitizer build (ctest label "threaded").
 #   GUI:      the test runs under Xvfb on a 1920x1080 screen (ctest label "gui").
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  # Debian packages googletest for the build machine only: build its sources for the target.
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 function(orvisto_add_test name)
   cmake_parse_arguments(T "THREADED;GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
