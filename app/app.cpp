@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <stdexcept>
+
 #include "app/frame.h"
 #include "app/translation.h"
 #ifdef __WXGTK__
@@ -20,7 +22,13 @@ bool App::OnInit()
 #ifdef __WXGTK__
     CloseOnQuitSignals();
 #endif
-    m_frame = new Frame("Orvisto");
+    // The frame refuses to come up without the system's touch input, after telling the
+    // user; the program then ends as if it had never started a window.
+    try {
+        m_frame = new Frame("Orvisto");
+    } catch (const std::runtime_error&) {
+        return false;
+    }
     m_frame->Show();
     return true;
 }

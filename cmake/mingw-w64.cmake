@@ -1,7 +1,7 @@
 # Cross-builds the Windows program on Debian with mingw-w64's posix-threads compilers
 # (std::thread needs them). Everything is linked statically, so the executables import
 # only the system's DLLs. ORVISTO_WX_PREFIX names the wxWidgets built by
-# scripts/build-wx-mingw; without it only the libraries without a window are built.
+# scripts/build-wx-mingw; without it configure with -DORVISTO_GUI=OFF.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(triplet x86_64-w64-mingw32)
@@ -20,3 +20,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Tests run under wine, each bounded, in the prefix that scripts/wine-tests prepares.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
+
+if(ORVISTO_WX_PREFIX)
+  set(wxWidgets_CONFIG_EXECUTABLE ${ORVISTO_WX_PREFIX}/bin/wx-config)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVISTO_WX_PREFIX)

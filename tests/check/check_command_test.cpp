@@ -23,7 +23,7 @@ TEST_F(check_test, help_and_version_need_no_controller)
     EXPECT_THAT(help.out, HasSubstr("--device PATH"));
     const auto version = run({"--version"});
     EXPECT_EQ(version.status, status_ok);
-    EXPECT_THAT(version.out, testing::MatchesRegex("orvisto-check [0-9]+\\.[0-9]+.*\n"));
+    EXPECT_THAT(version.out, ContainsStdRegex("^orvisto-check [0-9]+\\.[0-9]+.*\n$"));
 }
 
 TEST_F(check_test, a_command_line_it_does_not_understand_is_a_usage_error)
@@ -85,8 +85,8 @@ TEST_F(check_test, describes_the_controller)
                                       "lines, steps -2 2 -2 2 -2 2\n"));
     EXPECT_THAT(result.out, HasSubstr("Shield          Y 1 at start, 1 at end; X 2 at start, 2 at "
                                       "end (not judged)\n"));
-    EXPECT_THAT(result.out, testing::ContainsRegex("Frames          [0-9]+ in [0-9.]+ s, [0-9.]+ "
-                                                   "per second\n"));
+    EXPECT_THAT(result.out, ContainsStdRegex("Frames          [0-9]+ in [0-9.]+ s, [0-9.]+ "
+                                             "per second\n"));
 }
 
 struct failure_case {
@@ -137,8 +137,8 @@ TEST_F(check_test, a_controller_lost_mid_run_fails_the_check)
     frame->fault().unplug_after_reports = 150;
     const auto result = run({"--seconds", "30"});
     EXPECT_EQ(result.status, status_failed);
-    EXPECT_THAT(result.err, testing::ContainsRegex("the controller was lost after [1-9][0-9]* "
-                                                   "scan frames \\(sim:healthy\\)"));
+    EXPECT_THAT(result.err, ContainsStdRegex("the controller was lost after [1-9][0-9]* "
+                                             "scan frames \\(sim:healthy\\)"));
     EXPECT_EQ(result.out, "");
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +37,12 @@ protected:
     std::string table;
     sim::scoped_source source;
 };
+
+// gtest's own regular expressions are POSIX's on Linux but a small subset on Windows.
+MATCHER_P(ContainsStdRegex, pattern, "contains regular expression \"" + std::string(pattern) + "\"")
+{
+    return std::regex_search(arg, std::regex(pattern));
+}
 
 // The 1-based numbers on one axis of a set of LED indices.
 std::vector<std::uint32_t> numbers_on(const std::set<std::uint32_t>& leds,

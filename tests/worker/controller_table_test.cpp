@@ -81,7 +81,9 @@ TEST(ControllerTable, ShippedTableListsNoTestIds)
 
 TEST(ControllerTable, LooksBesideTheExecutableThenInTheAdministratorsCopyThenTheShippedOne)
 {
-    const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto executable = executable_path();
+    EXPECT_EQ(executable.stem(), "worker_table_tests");
+    const auto folder = executable.parent_path();
     const std::vector<std::filesystem::path> expected{
         folder / "controllers.txt",
         std::filesystem::path(ORVISTO_SYSCONFDIR) / "orvisto" / "controllers.txt",
@@ -119,8 +121,7 @@ TEST(ControllerTable, TheFirstReadableCandidateIsTheTable)
 
 TEST(ControllerTable, InstalledTableIsFoundBesideTheExecutable)
 {
-    const auto beside =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "controllers.txt";
+    const auto beside = executable_path().parent_path() / "controllers.txt";
     std::ofstream(beside) << "0x1209 0x0001 Beside\n";
     const auto table = load_installed_controller_table();
     std::filesystem::remove(beside);

@@ -1,0 +1,58 @@
+#include "check/device_lock.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace velmora::orvisto::check {
+namespace {
+
+std::wstring lock_folder()
+{
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    return length > 0 && length <= MAX_PATH ? std::wstring(folder, length) : L".\\";
+}
+
+std::string system_message(DWORD code)
+{
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                   text, sizeof text, nullptr);
+    std::string message(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+}  // namespace
+
+std::unique_ptr<device_lock> device_lock::take(const std::string& path, bool& in_use,
+                                               std::string& error)
+{
+    in_use = false;
+    const std::string name = lock_file_name(path);
+    // The name is plain ASCII, so widening it byte by byte is exact.
+    const std::wstring file = lock_folder() + std::wstring(name.begin(), name.end());
+    // No sharing: a second check's open fails while this one holds the file, and the system
+    // drops the claim when the process ends however it ends.
+    const HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD cause = GetLastError();
+        if (cause == ERROR_SHARING_VIOLATION)
+            in_use = true;
+        else
+            error = "cannot open the lock file " + name + ": " + system_message(cause);
+        return nullptr;
+    }
+    return std::unique_ptr<device_lock>(new device_lock(reinterpret_cast<std::intptr_t>(handle)));
+}
+
+device_lock::~device_lock()
+{
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+}  // namespace velmora::orvisto::check
