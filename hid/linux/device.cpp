@@ -84,33 +84,20 @@ device_type::~device_type()
 
 std::shared_ptr<device_type::node> device_type::lease() const
 {
-    std::lock_guard<std::mutex> guard(node_lock);
-    return open_node;
+    return slot.lease();
 }
 
 bool device_type::open(unsigned access)
 {
-    std::lock_guard<std::mutex> guard(node_lock);
-    if (open_node)
-        return true;
-    const int fd = ::open(path().c_str(), open_flags(access));
-    if (fd < 0)
-        return false;
-    open_node = std::make_shared<node>(fd);
-    return true;
+    return slot.open([&]() -> std::shared_ptr<node> {
+        const int fd = ::open(path().c_str(), open_flags(access));
+        return fd < 0 ? nullptr : std::make_shared<node>(fd);
+    });
 }
 
 bool device_type::close()
 {
-    std::shared_ptr<node> closing;
-    {
-        std::lock_guard<std::mutex> guard(node_lock);
-        closing = std::move(open_node);
-    }
-    if (!closing)
-        return false;
-    closing->mark_closed();
-    return true;
+    return slot.close();
 }
 
 bool device_type::read(bytes& report)

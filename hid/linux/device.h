@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hid/connection_slot.h"
 #include "hid/device.h"
 #include "hid/linux/facts.h"
 #include "hid/report_descriptor.h"
@@ -63,8 +63,7 @@ private:
     mutable std::optional<capabilities_type> caps;
     mutable std::optional<attributes_type> attributes_record;
 
-    mutable std::mutex node_lock;
-    std::shared_ptr<node> open_node;  // null while closed
+    connection_slot<node> slot;
 
     std::vector<std::uint8_t> feature_buffer;
     std::vector<std::uint8_t> input_buffer;

@@ -17,16 +17,17 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "device_contract.h"
 #include "hid/linux/device.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto hang_bound = 10s;  // far above the 100 ms slices and the 4 s write limit
+using hid_contract::hang_bound;
 
 class packet_pipe {
 public:
@@ -90,31 +91,30 @@ int open_descriptors()
     return count;
 }
 
+// A pipe that nobody writes to, opened for reading and writing, is a quiet device.
+class linux_backend {
+public:
+    std::unique_ptr<HID::device_type> quiet_device()
+    {
+        return std::make_unique<HID::linux::device_type>(packet_pipe::path(pipe.read_end),
+                                                         frame_facts());
+    }
+    std::unique_ptr<HID::device_type> missing_device()
+    {
+        return std::make_unique<HID::linux::device_type>(missing_path());
+    }
+    static std::string missing_path() { return "/nonexistent/" + std::string(300, 'x'); }
+    static std::size_t output_length(const HID::device_type&) { return 64; }
+    static int handle_mark() { return open_descriptors(); }
+
+private:
+    packet_pipe pipe;
+};
+
 bool readable(int fd)
 {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
-}
-
-TEST(LinuxDevice, OpenAndCloseStates)
-{
-    packet_pipe pipe;
-    HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
-    EXPECT_FALSE(device.close());
-    const int before = open_descriptors();
-    EXPECT_TRUE(device.open(HID::device_type::access_read));
-    EXPECT_TRUE(device.open(HID::device_type::access_read | HID::device_type::access_write));
-    EXPECT_EQ(open_descriptors(), before + 1);
-    EXPECT_TRUE(device.close());
-    EXPECT_EQ(open_descriptors(), before);
-    EXPECT_FALSE(device.close());
-    HID::bytes untouched = report(1);
-    EXPECT_FALSE(device.read(untouched));
-    EXPECT_FALSE(device.write(report(1)));
-
-    HID::linux::device_type missing("/nonexistent/hidraw0", frame_facts());
-    EXPECT_FALSE(missing.open(HID::device_type::access_read));
-    EXPECT_FALSE(missing.close());
 }
 
 TEST(LinuxDevice, ReadDeliversEachReportAsTheNodeGivesIt)
@@ -170,24 +170,6 @@ TEST(LinuxDevice, HangUpEndsReadAfterTheQueuedReports)
         FAIL() << "read did not end after the hang-up";
     }
     EXPECT_TRUE(reading.get());
-}
-
-TEST(LinuxDevice, CloseFromAnotherThreadEndsAWaitingReadAndReleasesTheNode)
-{
-    packet_pipe pipe;
-    const int before = open_descriptors();
-    HID::linux::device_type device(packet_pipe::path(pipe.read_end), frame_facts());
-    // Read and write: the device is a writer of the pipe itself, so nothing hangs up.
-    ASSERT_TRUE(device.open(HID::device_type::access_read | HID::device_type::access_write));
-    auto reading = std::async(std::launch::async, [&device] {
-        HID::bytes got = report(1);
-        return !device.read(got) && got.empty();
-    });
-    std::this_thread::sleep_for(150ms);  // let the read wait through a slice or so
-    EXPECT_TRUE(device.close());
-    ASSERT_EQ(reading.wait_for(hang_bound), std::future_status::ready);
-    EXPECT_TRUE(reading.get());
-    EXPECT_EQ(open_descriptors(), before);
 }
 
 TEST(LinuxDevice, WriteSendsTheWholeOutputReportZeroFilled)
@@ -284,20 +266,6 @@ TEST(LinuxDevice, WithoutCapabilitiesNothingIsReadOrWritten)
     EXPECT_FALSE(device.write(report(5)));
 }
 
-TEST(LinuxDevice, QueriesThatNeedTheNodeGiveZeroWhenItCannotBeOpened)
-{
-    const std::string long_path = "/nonexistent/" + std::string(300, 'x');
-    HID::linux::device_type device(long_path);
-    EXPECT_EQ(device.path(), long_path);
-    EXPECT_EQ(device.vendor_id(), 0);
-    EXPECT_EQ(device.product_id(), 0);
-    EXPECT_EQ(device.version_number(), 0);
-    EXPECT_EQ(device.usage_page(), 0);
-    EXPECT_EQ(device.product(), "");
-    EXPECT_EQ(device.manufacturer(), "");
-    EXPECT_TRUE(device.elements().empty());
-}
-
 TEST(LinuxDevice, ReportCallsNeedAnOpenHidrawNode)
 {
     packet_pipe pipe;
@@ -315,3 +283,7 @@ TEST(LinuxDevice, ReportCallsNeedAnOpenHidrawNode)
 }
 
 }  // namespace
+
+namespace hid_contract {
+INSTANTIATE_TYPED_TEST_SUITE_P(Linux, DeviceContract, linux_backend);
+}  // namespace hid_contract

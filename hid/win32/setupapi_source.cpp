@@ -1,0 +1,64 @@
+#include "hid/win32/setupapi_source.h"
+
+#include <windows.h>
+
+#include <setupapi.h>
+
+#include <cstddef>
+#include <cwchar>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hid/win32/device.h"
+
+namespace HID {
+namespace win32 {
+namespace {
+
+std::optional<std::wstring> interface_path(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& entry)
+{
+    DWORD size = 0;
+    if (!::SetupDiGetDeviceInterfaceDetailW(set, &entry, nullptr, 0, &size, nullptr) &&
+        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return std::nullopt;
+    if (size < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W))
+        return std::nullopt;
+    // In DWORDs, so that the record is aligned as its fixed part needs.
+    std::vector<DWORD> storage((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+    if (!::SetupDiGetDeviceInterfaceDetailW(set, &entry, detail, size, nullptr, nullptr))
+        return std::nullopt;
+    const std::size_t room =
+        (size - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
+    return std::wstring(detail->DevicePath, ::wcsnlen(detail->DevicePath, room));
+}
+
+}  // namespace
+
+device_list setupapi_source::devices()
+{
+    GUID hid_class;
+    ::HidD_GetHidGuid(&hid_class);
+    const HDEVINFO set =
+        ::SetupDiGetClassDevsW(&hid_class, nullptr, nullptr, DIGCF_DEVICEINTERFACE | DIGCF_PRESENT);
+    if (set == INVALID_HANDLE_VALUE)
+        return {};
+    device_list found;
+    SP_DEVICE_INTERFACE_DATA entry{};
+    entry.cbSize = sizeof entry;
+    for (DWORD index = 0; ::SetupDiEnumDeviceInterfaces(set, nullptr, &hid_class, index, &entry);
+         ++index) {
+        std::optional<std::wstring> path = interface_path(set, entry);
+        if (!path)
+            break;
+        found.push_back(std::make_unique<device_type>(std::move(*path)));
+    }
+    ::SetupDiDestroyDeviceInfoList(set);
+    return found;
+}
+
+}  // namespace win32
+}  // namespace HID
