@@ -4,12 +4,13 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
+WIN_BUILD   ?= build-win
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-build build sample-recording test test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean
+.PHONY: deps deps-build build sample-recording test test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean windows-build windows test-windows windows-screenshot
 
 # What building and running the program needs; `deps` adds what the tests need.
 deps-build:
@@ -25,6 +26,9 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
 	$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
+	  $(MAKE) --no-print-directory test-windows; \
+	else echo "make test: no mingw-w64 or wine here, so the Windows build is not tested"; fi
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, GUI tests included.
 test-asan: deps
@@ -109,5 +113,31 @@ package: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
+# The Windows program, cross-built with mingw-w64. The first time, wxWidgets for Windows is
+# built from Debian's source package into ~/.cache/orvisto (about 10 minutes on two cores).
+WIN_CONFIGURE = prefix=$$(scripts/build-wx-mingw) && cmake -S . -B $(WIN_BUILD) \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DORVISTO_WX_PREFIX=$$prefix
+windows-build:
+	@scripts/install-deps windows
+	$(WIN_CONFIGURE)
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# What a Windows user downloads: $(WIN_BUILD)/orvisto-<version>-windows-x64.zip.
+windows:
+	@scripts/install-deps windows
+	$(WIN_CONFIGURE)
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows-zip
+
+# Every test of the cross build under wine, with one wine server and one X server for the
+# whole run.
+test-windows: windows-build
+	xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'scripts/wine-session start && \
+	  ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	  scripts/wine-session stop; exit $$status'
+
+# The README's picture of the Windows program under wine.
+windows-screenshot: windows-build
+	scripts/windows-screenshot $(WIN_BUILD)/app/orvisto.exe docs/screenshots/windows-no-touch.png
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD)

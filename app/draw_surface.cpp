@@ -9,14 +9,14 @@ namespace velmora::orvisto {
 
 namespace {
 
-// Width and height are each the largest of any mode, even when no one mode has both.
+// Width and height are each the largest of any mode, even when no one mode has both, and
+// never less than the screen's own: a system may list only modes below the one in use
+// (wine lists none above 1024x768), and strokes beyond the surface would be lost.
 wxSize LargestDisplayMode()
 {
     const wxDisplay primary(0u);
+    wxSize largest = primary.GetGeometry().GetSize();
     const wxArrayVideoModes modes = primary.GetModes();
-    if (modes.empty())
-        return primary.GetGeometry().GetSize();
-    wxSize largest(0, 0);
     for (size_t i = 0; i < modes.size(); ++i) {
         largest.x = std::max(largest.x, modes[i].GetWidth());
         largest.y = std::max(largest.y, modes[i].GetHeight());

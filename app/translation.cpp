@@ -15,9 +15,12 @@ std::vector<std::string> CatalogFolders()
     if (executable.empty())
         return folders;
     const auto programs = executable.parent_path();
+    std::error_code error;
+    // The Windows download keeps its catalogs beside the programs.
+    if (std::filesystem::is_directory(programs / "locale", error))
+        folders.push_back((programs / "locale").string());
     for (const auto& prefix : {programs.parent_path(), programs.parent_path().parent_path()}) {
         const auto installed = prefix / "share" / "locale";
-        std::error_code error;
         if (std::filesystem::is_directory(installed, error)) {
             folders.push_back(installed.string());
             break;

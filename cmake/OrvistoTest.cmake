@@ -14,11 +14,11 @@ function(orvisto_add_test name)
   cmake_parse_arguments(T "THREADED;GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  if(T_GUI)
-    # The emulator comes first only where the test's command is the test itself.
+  # Under wine every window lives on the display where the prefix's desktop started, so the
+  # cross build's tests share the one X server of their wine session (make test-windows).
+  if(T_GUI AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME ${name}
-             COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" ${CMAKE_CROSSCOMPILING_EMULATOR}
-                     $<TARGET_FILE:${name}>)
+             COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -33,6 +33,11 @@ function(orvisto_add_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}")
+  if(CMAKE_CROSSCOMPILING)
+    # wine ends a little before the test's limit, so that none of it outlives the test.
+    math(EXPR wine_limit "${T_TIMEOUT} - 10")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ORVISTO_WINE_TIMEOUT=${wine_limit})
+  endif()
   if(T_GUI)
     # xvfb-run -a picks its display number racily when several start at once.
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
