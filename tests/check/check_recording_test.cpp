@@ -176,8 +176,7 @@ TEST_F(damaged_recording, the_check_refuses_a_damaged_recording_with_status_2)
     write_file("cut.orvrec", std::string(cut.begin(), cut.end()));
     const auto result = run({"--replay", file("cut.orvrec"), "--json"});
     EXPECT_EQ(result.status, status_failed);
-    EXPECT_THAT(result.err,
-                ContainsStdRegex("recording .*cut.orvrec: .* at byte offset [0-9]+"));
+    EXPECT_THAT(result.err, ContainsStdRegex("recording .*cut.orvrec: .* at byte offset [0-9]+"));
     EXPECT_TRUE(json_of(result).at("verdict").is_null());
     EXPECT_EQ(run({"--replay", file("missing.orvrec")}).status, status_failed);
 }
