@@ -2,11 +2,19 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#ifdef _WIN32
+#include "app/win32/parent_console.h"
+#endif
 
 wxIMPLEMENT_APP_NO_MAIN(velmora::orvisto::App);
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // Only a command line has anything to print; a plain start stays a windowed program.
+    if (argc > 1)
+        velmora::orvisto::UseParentConsole();
+#endif
     if (const auto status = velmora::orvisto::HandleCommandLine(
             "orvisto",
             "Diagnoses an infrared touch frame: finds its controller among the USB HID devices\n"

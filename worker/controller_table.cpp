@@ -59,6 +59,17 @@ std::optional<controller_id> parse_line(const std::string& line)
     return controller_id{*vendor_id, *product_id, model};
 }
 
+// Windows has no sysconfdir: the machine's settings live in its ProgramData folder.
+std::filesystem::path administrators_folder()
+{
+#ifdef _WIN32
+    const wchar_t* data = _wgetenv(L"ProgramData");
+    return std::filesystem::path(data && *data ? data : L"C:\\ProgramData") / "orvisto";
+#else
+    return std::filesystem::path(ORVISTO_SYSCONFDIR) / "orvisto";
+#endif
+}
+
 }  // namespace
 
 std::filesystem::path executable_path()
@@ -89,8 +100,7 @@ controller_table read_controller_table(std::istream& text)
 
 std::vector<std::filesystem::path> controller_table_candidates()
 {
-    const std::filesystem::path administrators =
-        std::filesystem::path(ORVISTO_SYSCONFDIR) / "orvisto" / "controllers.txt";
+    const std::filesystem::path administrators = administrators_folder() / "controllers.txt";
     const auto executable = executable_path();
     if (executable.empty())
         return {administrators};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,12 +82,16 @@ TEST(ControllerTable, ShippedTableListsNoTestIds)
 
 TEST(ControllerTable, LooksBesideTheExecutableThenInTheAdministratorsCopyThenTheShippedOne)
 {
+#ifdef _WIN32
+    const std::filesystem::path administrators = std::getenv("ProgramData");
+#else
+    const std::filesystem::path administrators = ORVISTO_SYSCONFDIR;
+#endif
     const auto executable = executable_path();
     EXPECT_EQ(executable.stem(), "worker_table_tests");
     const auto folder = executable.parent_path();
     const std::vector<std::filesystem::path> expected{
-        folder / "controllers.txt",
-        std::filesystem::path(ORVISTO_SYSCONFDIR) / "orvisto" / "controllers.txt",
+        folder / "controllers.txt", administrators / "orvisto" / "controllers.txt",
         folder.parent_path() / "share" / "orvisto" / "controllers.txt"};
     EXPECT_EQ(controller_table_candidates(), expected);
 }
