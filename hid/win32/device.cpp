@@ -113,8 +113,10 @@ bool device_type::write(const bytes& report)
         const pass p = transfer_slice(
             c->file(), c->writing(),
             [&] { return ::WriteFile(c->file(), buffer, length, nullptr, &c->writing()); }, sent);
+        // The class driver sends a report whole or fails the request, so the count adds
+        // nothing to a success; wine 8.0 counts one byte less than it sent.
         if (p != pass::timed_out)
-            return p == pass::done && sent == length;
+            return p == pass::done;
     }
     return false;
 }
