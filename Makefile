@@ -10,7 +10,7 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-build build sample-recording test test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean windows-build windows test-windows windows-screenshot
+.PHONY: deps deps-build build sample-recording test test-guest-wine test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean windows-build windows test-windows windows-screenshot
 
 # What building and running the program needs; `deps` adds what the tests need.
 deps-build:
@@ -20,15 +20,21 @@ deps:
 	@scripts/install-deps test
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON -DORVISTO_WINDOWS_BUILD=$(abspath $(WIN_BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'bench|wine-guest'
 	$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
 	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
 	  $(MAKE) --no-print-directory test-windows; \
 	else echo "make test: no mingw-w64 or wine here, so the Windows build is not tested"; fi
+
+# orvisto-check.exe and the Windows HID backend under wine in a guest on a real kernel
+# (tests/guest/wine_test): the cross build's programs, so after the cross build. Not yet part
+# of `make test`: a check there still fails now and then to describe a frame.
+test-guest-wine: build windows-build
+	ctest --test-dir $(BUILD) --output-on-failure -L wine-guest
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, GUI tests included.
 test-asan: deps
