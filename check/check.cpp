@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "check/collect.h"
 #include "check/controller_check.h"
 #include "check/controllers.h"
 #include "check/device_listing.h"
@@ -86,6 +87,17 @@ int check_frame(const options& o, std::ostream& out, std::ostream& err)
     return report(*outcome.result, o, out, err);
 }
 
+// A replay keeps the pace of the recording only roughly, as the machine allows: its report
+// takes the recorded times of the frames it analysed, so that a recording always reports
+// the same.
+void take_recorded_times(check_result& result, const recording& recorded)
+{
+    const auto& frames = recorded.frames;
+    const std::int64_t microseconds =
+        frames[result.frames - 1].microseconds - frames.front().microseconds;
+    set_timing(result, static_cast<double>(microseconds) / 1e6);
+}
+
 // The same check on the controller of a recording, for as many frames as it holds and a
 // little longer than they took.
 int replay_frame(const options& o, std::ostream& out, std::ostream& err, const replayer& replay)
@@ -104,9 +116,10 @@ int replay_frame(const options& o, std::ostream& out, std::ostream& err, const r
         {recorded->vendor_id, recorded->product_id, recorded->model}};
     const collection_limits limits{recorded->frames.back().microseconds / 1e6 + replay_slack,
                                    static_cast<std::uint32_t>(recorded->frames.size())};
-    const auto outcome = check_controller(recorded->path, table, limits, nullptr);
+    auto outcome = check_controller(recorded->path, table, limits, nullptr);
     if (!outcome.result)
         return failed(o, outcome.failure, out, err);
+    take_recorded_times(*outcome.result, *recorded);
     return report(*outcome.result, o, out, err);
 }
 
