@@ -19,8 +19,10 @@ deps-build:
 deps:
 	@scripts/install-deps test
 
+# The prefix of the package, as `make package` gives the same folder: the package check of
+# `make test` holds it to Debian's conventions.
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
