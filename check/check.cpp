@@ -19,8 +19,10 @@
 namespace velmora::orvisto::check {
 namespace {
 
-// Time a replay may take beyond the recorded frames' own.
-constexpr double replay_slack = 2;
+// Time a replay may take beyond the recorded frames' own. It ends at its last frame, so the
+// slack costs nothing on a machine that keeps up; a busy one that falls behind the recorded
+// pace must still reach every frame, or the same file would report differently.
+constexpr double replay_slack = 10;
 
 int failed(const options& o, const std::string& error, std::ostream& out, std::ostream& err)
 {
