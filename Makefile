@@ -10,7 +10,7 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-build build sample-recording test test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean windows-build windows test-windows windows-screenshot
+.PHONY: deps deps-build build sample-recording test test-guest-wine test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean windows-build windows test-windows windows-screenshot
 
 # What building and running the program needs; `deps` adds what the tests need.
 deps-build:
@@ -19,16 +19,25 @@ deps-build:
 deps:
 	@scripts/install-deps test
 
+# The prefix of the package, as `make package` gives the same folder: the package check of
+# `make test` holds it to Debian's conventions.
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DORVISTO_WINDOWS_BUILD=$(abspath $(WIN_BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'bench|wine-guest'
 	$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
 	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
 	  $(MAKE) --no-print-directory test-windows; \
 	else echo "make test: no mingw-w64 or wine here, so the Windows build is not tested"; fi
+
+# orvisto-check.exe and the Windows HID backend under wine in a guest on a real kernel
+# (tests/guest/wine_test): the cross build's programs, so after the cross build. Not yet part
+# of `make test`: a check there still fails now and then to describe a frame.
+test-guest-wine: build windows-build
+	ctest --test-dir $(BUILD) --output-on-failure -L wine-guest
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, GUI tests included.
 test-asan: deps
@@ -97,9 +106,15 @@ screenshots: build
 	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots \
 	  --gtest_filter=*Translated || exit 1; done
 
-# The check of the demo frame that the package ships for replaying.
+# The check of the demo frame that the package ships for replaying, and the reports that its
+# replay is expected to give (an NG frame: status 1).
+SAMPLE_REPORTS = tests/check/sample-demo
 sample-recording: build
 	$(BUILD)/tests/check/make_sample_recording packaging/sample-demo.orvrec
+	$(BUILD)/check/orvisto-check --replay packaging/sample-demo.orvrec --json \
+	  --report $(SAMPLE_REPORTS)/report.svg >$(SAMPLE_REPORTS)/report.json; test $$? -eq 1
+	$(BUILD)/check/orvisto-check --replay packaging/sample-demo.orvrec \
+	  >$(SAMPLE_REPORTS)/report.txt; test $$? -eq 1
 
 # The translation template: every text the program passes through the catalog. Every
 # build renews it too.

@@ -107,8 +107,10 @@ bool device_type::connection::send(const bytes& report, DWORD length)
         const pass p = wait_slice(file(), t.record, started, sent);
         if (p == pass::lost)
             abandon(t);
+        // The class driver sends a report whole or fails the request, so the count adds
+        // nothing to a success; wine 8.0 counts one byte less than it sent.
         if (p != pass::timed_out)
-            return p == pass::done && sent == length;
+            return p == pass::done;
     }
     return false;
 }

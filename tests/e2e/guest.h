@@ -18,7 +18,7 @@ constexpr std::uint16_t test_product = 0x0001;
 // as an input report, unless told to stay silent.
 class echo_device {
 public:
-    explicit echo_device(std::string name);
+    explicit echo_device(std::string name, std::uint16_t product = test_product);
     const std::string name;
     std::atomic<bool> silent{false};
     std::atomic<int> outputs{0};

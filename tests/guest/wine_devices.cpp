@@ -1,0 +1,72 @@
+// Makes the devices of the wine case through /dev/uhid and keeps them until SIGTERM or
+// SIGINT: wine 8.0 never sees a HID device that appears after it started, so they are all
+// made first. Prints "ready" once the kernel has a hidraw node for each. SIGUSR1 unplugs
+// the unplugging frame, whenever the case has a check running on it.
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "hid/enumerate.h"
+#include "hid/filter.h"
+#include "sim/linux/uhid_frame.h"
+#include "tests/e2e/guest.h"
+#include "tests/guest/wine_devices.h"
+#include "tests/support/eventually.h"
+
+namespace {
+
+// The demo model with a loose sender and receiver, so that both checks have intermittent
+// LEDs to report.
+sim::frame_description model(std::uint16_t product)
+{
+    sim::frame_description d = sim::demo_frame();
+    d.vendor_id = wine_case::vendor;
+    d.product_id = product;
+    d.flickering_senders = {12};
+    d.flickering_receivers = {60};
+    d.flicker_period = 5;
+    return d;
+}
+
+std::unique_ptr<sim::uhid_frame> plug(std::uint16_t product)
+{
+    return std::make_unique<sim::uhid_frame>(std::make_shared<sim::touch_frame>(model(product)));
+}
+
+std::size_t vendor_devices()
+{
+    HID::filter::And filter;
+    filter.add(new HID::filter::usagePage(0xFF00));
+    return HID::enumerate(&filter).size();
+}
+
+}  // namespace
+
+int main()
+{
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // before any thread, which inherits it
+
+    std::vector<std::unique_ptr<sim::uhid_frame>> frames;
+    frames.push_back(plug(wine_case::compared_frame));
+    frames.push_back(plug(wine_case::unplugging_frame));
+    frames.push_back(plug(wine_case::silent_frame));
+    frames[2]->frame().fault().silent = true;
+    e2e::echo_device echo("echo device", wine_case::echo);
+
+    if (!orvisto_test::eventually([] { return vendor_devices() == 4; })) {
+        std::cerr << "wine-devices: the kernel made " << vendor_devices() << " of 4 devices\n";
+        return 1;
+    }
+    std::cout << "ready" << std::endl;
+    int signal = 0;
+    while (sigwait(&stop, &signal) == 0 && signal == SIGUSR1)
+        frames[1]->frame().unplug();
+    return 0;
+}
