@@ -4,9 +4,9 @@
 #include <utility>
 
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 
+#include "app/screen_paint.h"
 #include "views/draw_view.h"
 #include "worker/clock.h"
 #include "worker/controller_table.h"
@@ -44,18 +44,10 @@ void Frame::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
-// Painted whole into a fresh bitmap and copied in one blit, so the screen never shows a
-// half-drawn view.
 void Frame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC screen(this);
-    const wxSize size = screen.GetSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    wxBitmap buffer(size.x, size.y);
-    wxMemoryDC memory(buffer);
-    DrawView(memory);
-    screen.Blit(0, 0, size.x, size.y, &memory, 0, 0, wxCOPY, false);
+    PaintWhole(screen, [this](wxDC& dc) { DrawView(dc); });
 }
 
 void Frame::OnTimer(wxTimerEvent&)
