@@ -8,6 +8,7 @@
 
 #include "app/screen_paint.h"
 #include "views/draw_view.h"
+#include "views/elements.h"
 #include "worker/clock.h"
 #include "worker/controller_table.h"
 #include "worker/mode.h"
@@ -47,6 +48,9 @@ void Frame::OnClose(wxCloseEvent& event)
 void Frame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC screen(this);
+    m_touchedArea = wxRect();
+    if (GetUpdateRegion().Contains(TouchCountBand(screen.GetSize().x)) == wxInRegion)
+        m_paintedTouchCount = m_touchCount;
     PaintWhole(screen, [this](wxDC& dc) { DrawView(dc); });
 }
 
