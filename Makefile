@@ -19,8 +19,10 @@ deps-build:
 deps:
 	@scripts/install-deps test
 
+# The prefix of the package, as `make package` gives the same folder: the package check of
+# `make test` holds it to Debian's conventions.
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -97,9 +99,15 @@ screenshots: build
 	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots \
 	  --gtest_filter=*Translated || exit 1; done
 
-# The check of the demo frame that the package ships for replaying.
+# The check of the demo frame that the package ships for replaying, and the reports that its
+# replay is expected to give (an NG frame: status 1).
+SAMPLE_REPORTS = tests/check/sample-demo
 sample-recording: build
 	$(BUILD)/tests/check/make_sample_recording packaging/sample-demo.orvrec
+	$(BUILD)/check/orvisto-check --replay packaging/sample-demo.orvrec --json \
+	  --report $(SAMPLE_REPORTS)/report.svg >$(SAMPLE_REPORTS)/report.json; test $$? -eq 1
+	$(BUILD)/check/orvisto-check --replay packaging/sample-demo.orvrec \
+	  >$(SAMPLE_REPORTS)/report.txt; test $$? -eq 1
 
 # The translation template: every text the program passes through the catalog. Every
 # build renews it too.

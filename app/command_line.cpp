@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
 #include <string>
+#include <vector>
 
+#include "app/toolkit_options.h"
 #include "app/translation.h"
 #include "worker/controller_table.h"
 
@@ -36,14 +38,35 @@ void PrintFiles(std::ostream& out)
 
 namespace {
 
+constexpr const char* usage = " [--help | --version | TOOLKIT OPTION...]\n";
+
 void PrintHelp(const char* name, const char* summary, std::ostream& out)
 {
-    out << "Usage: " << name << " [--help | --version]\n\n"
+    out << "Usage: " << name << usage << "\n"
         << summary << "\n\n"
         << "Options:\n"
         << "  -h, --help   show this help and exit\n"
-        << "  --version    show the version and exit\n\n";
+        << "  --version    show the version and exit\n\n"
+        << ToolkitOptionsHelp() << "\n";
     PrintFiles(out);
+}
+
+// Why `args` are not all toolkit options; empty when they are.
+std::string NotForTheToolkit(const std::vector<std::string>& args)
+{
+    for (std::size_t i = 0; i < args.size();) {
+        const ToolkitOption option = ReadToolkitOption(args, i);
+        if (!option.error.empty())
+            return option.error;
+        if (option.length == 0) {
+            const std::string& arg = args[i];
+            if (arg == "--help" || arg == "-h" || arg == "--version")
+                return "too many arguments";
+            return (arg[0] == '-' ? "unknown option" : "unexpected argument") + (" '" + arg + "'");
+        }
+        i += option.length;
+    }
+    return "";
 }
 
 }  // namespace
@@ -63,21 +86,17 @@ int Finish(std::ostream& out)
 std::optional<int> HandleCommandLine(const char* name, const char* summary, int argc, char** argv,
                                      std::ostream& out, std::ostream& err)
 {
-    if (argc < 2)
-        return std::nullopt;
-    const std::string argument = argv[1];
-    if (argc > 2) {
-        err << name << ": too many arguments\n";
-    } else if (argument == "--help" || argument == "-h") {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         PrintHelp(name, summary, out);
         return Finish(out);
-    } else if (argument == "--version") {
-        return PrintVersion(name, out);
-    } else {
-        err << name << ": " << (argument[0] == '-' ? "unknown option" : "unexpected argument")
-            << " '" << argument << "'\n";
     }
-    err << "Usage: " << name << " [--help | --version]\n";
+    if (args.size() == 1 && args[0] == "--version")
+        return PrintVersion(name, out);
+    const std::string error = NotForTheToolkit(args);
+    if (error.empty())
+        return std::nullopt;
+    err << name << ": " << error << "\nUsage: " << name << usage;
     return usage_error;
 }
 

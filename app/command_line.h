@@ -5,9 +5,10 @@
 
 namespace velmora::orvisto {
 
-// The programs take no options but --help and --version, answered before the toolkit
-// starts so that they work without a display. Anything else is a usage error. Returns the
-// status to exit with at once, or nothing when the program is to run.
+// The programs take no options of their own but --help and --version, answered before the
+// toolkit starts so that they work without a display; the toolkit's standard options are
+// left for it. Anything else is a usage error. Returns the status to exit with at once, or
+// nothing when the program is to run with the arguments as they are.
 std::optional<int> HandleCommandLine(const char* name, const char* summary, int argc, char** argv,
                                      std::ostream& out, std::ostream& err);
 

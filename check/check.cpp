@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "check/collect.h"
 #include "check/controller_check.h"
 #include "check/controllers.h"
 #include "check/device_listing.h"
@@ -18,8 +19,10 @@
 namespace velmora::orvisto::check {
 namespace {
 
-// Time a replay may take beyond the recorded frames' own.
-constexpr double replay_slack = 2;
+// Time a replay may take beyond the recorded frames' own. It ends at its last frame, so the
+// slack costs nothing on a machine that keeps up; a busy one that falls behind the recorded
+// pace must still reach every frame, or the same file would report differently.
+constexpr double replay_slack = 10;
 
 int failed(const options& o, const std::string& error, std::ostream& out, std::ostream& err)
 {
@@ -86,6 +89,17 @@ int check_frame(const options& o, std::ostream& out, std::ostream& err)
     return report(*outcome.result, o, out, err);
 }
 
+// A replay keeps the pace of the recording only roughly, as the machine allows: its report
+// takes the recorded times of the frames it analysed, so that a recording always reports
+// the same.
+void take_recorded_times(check_result& result, const recording& recorded)
+{
+    const auto& frames = recorded.frames;
+    const std::int64_t microseconds =
+        frames[result.frames - 1].microseconds - frames.front().microseconds;
+    set_timing(result, static_cast<double>(microseconds) / 1e6);
+}
+
 // The same check on the controller of a recording, for as many frames as it holds and a
 // little longer than they took.
 int replay_frame(const options& o, std::ostream& out, std::ostream& err, const replayer& replay)
@@ -104,9 +118,10 @@ int replay_frame(const options& o, std::ostream& out, std::ostream& err, const r
         {recorded->vendor_id, recorded->product_id, recorded->model}};
     const collection_limits limits{recorded->frames.back().microseconds / 1e6 + replay_slack,
                                    static_cast<std::uint32_t>(recorded->frames.size())};
-    const auto outcome = check_controller(recorded->path, table, limits, nullptr);
+    auto outcome = check_controller(recorded->path, table, limits, nullptr);
     if (!outcome.result)
         return failed(o, outcome.failure, out, err);
+    take_recorded_times(*outcome.result, *recorded);
     return report(*outcome.result, o, out, err);
 }
 

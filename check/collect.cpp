@@ -59,10 +59,14 @@ std::optional<std::string> collect_frames(session& current, const collection_lim
     }
     if (result.frames == 0)
         return stopped_after(0);
-    result.seconds = std::chrono::duration<double>(last - first).count();
-    if (result.frames > 1 && result.seconds > 0)
-        result.frames_per_second = (result.frames - 1) / result.seconds;
+    set_timing(result, std::chrono::duration<double>(last - first).count());
     return std::nullopt;
+}
+
+void set_timing(check_result& result, double seconds)
+{
+    result.seconds = seconds;
+    result.frames_per_second = result.frames > 1 && seconds > 0 ? (result.frames - 1) / seconds : 0;
 }
 
 }  // namespace velmora::orvisto::check

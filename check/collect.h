@@ -21,4 +21,7 @@ struct collection_limits {
 std::optional<std::string> collect_frames(session& current, const collection_limits& limits,
                                           check_result& result, check_observer* observer);
 
+// Sets the time from the first analysed frame to the last, and the rate over it.
+void set_timing(check_result& result, double seconds);
+
 }  // namespace velmora::orvisto::check

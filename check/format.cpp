@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace velmora::orvisto::check {
 
@@ -22,11 +25,17 @@ std::string led_text(const led_number& led)
     return std::string(1, axis_letter(led)) + " " + std::to_string(led.number);
 }
 
+std::string fixed_text(double value, int decimals)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(decimals) << value;
+    return text.str();
+}
+
 std::string frames_per_second_text(double rate)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", rate);
-    return text;
+    return fixed_text(rate, 1);
 }
 
 std::string hex4(std::uint16_t value)

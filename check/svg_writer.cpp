@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iomanip>
+#include <locale>
 
 namespace velmora::orvisto::check {
 namespace {
@@ -66,6 +67,7 @@ std::string xml_text(const std::string& text)
 
 svg_writer::svg_writer(double width, double height)
 {
+    out.imbue(std::locale::classic());
     out << std::fixed << std::setprecision(1);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height

@@ -1,6 +1,7 @@
 #include "check/text_report.h"
 
 #include <iomanip>
+#include <locale>
 
 #include "check/format.h"
 
@@ -44,9 +45,8 @@ void write_description(const check_result& r, std::ostream& out)
     field("Shield") << "Y " << r.shield.y_start_shield << " at start, " << r.shield.y_end_shield
                     << " at end; X " << r.shield.x_start_shield << " at start, "
                     << r.shield.x_end_shield << " at end (not judged)\n";
-    field("Frames") << r.frames << " in " << std::fixed << std::setprecision(2) << r.seconds
-                    << " s, " << frames_per_second_text(r.frames_per_second) << " per second\n"
-                    << std::defaultfloat;
+    field("Frames") << r.frames << " in " << fixed_text(r.seconds, 2) << " s, "
+                    << frames_per_second_text(r.frames_per_second) << " per second\n";
 }
 
 void write_lists(const char* name, const axis_numbers& dead, std::ostream& out)
@@ -98,6 +98,7 @@ void write_text(const check_result& result, const findings& found, std::ostream&
     // The stream is the caller's: its formatting is given back as it was.
     std::ios saved(nullptr);
     saved.copyfmt(out);
+    out.imbue(std::locale::classic());
     write_description(result, out);
     out << "\n";
     write_lists("Bad senders", found.dead_senders, out);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/toolkit_options.h"
 #include "sim/presets.h"
 
 namespace velmora::orvisto {
@@ -58,6 +59,7 @@ std::optional<std::set<std::uint32_t>> Leds(const std::string& text, std::uint32
 
 struct Given {
     std::optional<std::string> preset, deadSenders, deadReceivers, fps, unplugEvery;
+    std::vector<std::string> toolkit;
 };
 
 DemoCommand Error(std::string message)
@@ -72,6 +74,7 @@ DemoCommand Build(const Given& given)
 {
     DemoCommand command;
     DemoOptions& options = command.options;
+    options.toolkit = given.toolkit;
     if (given.preset) {
         bool found = false;
         for (const sim::named_frame& preset : sim::preset_frames())
@@ -127,8 +130,9 @@ DemoCommand ParseDemoOptions(int argc, const char* const* argv)
         {"--fps", &given.fps},
         {"--unplug-every", &given.unplugEvery},
     };
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h" || arg == "--version") {
             DemoCommand answer;
             answer.kind = arg == "--version" ? DemoCommand::Version : DemoCommand::Help;
@@ -137,21 +141,29 @@ DemoCommand ParseDemoOptions(int argc, const char* const* argv)
         const std::string name = arg.substr(0, arg.find('='));
         const auto option = std::find_if(valued.begin(), valued.end(),
                                          [&](const auto& entry) { return entry.first == name; });
-        if (option == valued.end())
-            return Error("unknown option '" + arg + "'");
-        if (name.size() < arg.size())
+        if (option == valued.end()) {
+            const ToolkitOption toolkit = ReadToolkitOption(args, i);
+            if (!toolkit.error.empty())
+                return Error(toolkit.error);
+            if (toolkit.length == 0)
+                return Error("unknown option '" + arg + "'");
+            given.toolkit.insert(given.toolkit.end(), args.begin() + static_cast<std::ptrdiff_t>(i),
+                                 args.begin() + static_cast<std::ptrdiff_t>(i + toolkit.length));
+            i += toolkit.length - 1;
+        } else if (name.size() < arg.size()) {
             *option->second = arg.substr(name.size() + 1);
-        else if (i + 1 < argc)
-            *option->second = argv[++i];
-        else
+        } else if (i + 1 < args.size()) {
+            *option->second = args[++i];
+        } else {
             return Error(name + " needs a value");
+        }
     }
     return Build(given);
 }
 
 std::string DemoUsage()
 {
-    return "Usage: orvisto-demo [OPTION]...\n"
+    return "Usage: orvisto-demo [OPTION]... [TOOLKIT OPTION]...\n"
            "Runs Orvisto on a virtual touch frame instead of the system's HID devices.\n"
            "\n"
            "  --preset NAME           the frame model (default: demo); one of\n"
@@ -166,6 +178,8 @@ std::string DemoUsage()
            "                          after as many, and so on\n"
            "  -h, --help              show this help and exit\n"
            "  --version               show the version and exit\n"
+           "\n" +
+           ToolkitOptionsHelp() +
            "\n"
            "LED indices count the Y axis's LEDs first, then the X axis's.\n"
            "Escape, SIGINT or SIGTERM closes the window.\n";

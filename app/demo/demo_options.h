@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/frame_description.h"
 
@@ -11,6 +12,7 @@ namespace velmora::orvisto {
 struct DemoOptions {
     sim::frame_description frame = sim::demo_frame();
     std::optional<std::chrono::duration<double>> unplugEvery;
+    std::vector<std::string> toolkit;  // the toolkit's standard options, passed on to it
 };
 
 struct DemoCommand {

@@ -1,5 +1,7 @@
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 
@@ -38,7 +40,11 @@ int main(int argc, char** argv)
         cycle.emplace(frames.get(), command.options.frame, *command.options.unplugEvery);
     else
         frames.get().add(command.options.frame);
-    // The toolkit's own options are not the demo's: it sees the program's name only.
-    int toolkitArgc = 1;
-    return wxEntry(toolkitArgc, argv);
+    // The toolkit sees the program's name and its own options, none of the demo's.
+    std::vector<char*> toolkitArgs{argv[0]};
+    for (const std::string& arg : command.options.toolkit)
+        toolkitArgs.push_back(const_cast<char*>(arg.c_str()));
+    toolkitArgs.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArgs.size()) - 1;
+    return wxEntry(toolkitArgc, toolkitArgs.data());
 }

@@ -17,8 +17,8 @@ namespace linux {
 // One top-level collection of a HID device behind its hidraw node. Reports cross `read`
 // and `write` exactly as hidraw carries them: the report id is the first byte on a device
 // that numbers its reports; `read` passes on only the input reports of this collection. Queries use
-// sysfs facts where enumeration supplied them and the node (opened for just that query while the
-// device is closed) otherwise.
+// sysfs facts where enumeration supplied them and, while the device is open, the node otherwise;
+// the node is never opened just to answer a query.
 class device_type : public HID::device_type {
 public:
     explicit device_type(std::string node_path, sysfs_facts facts = {});

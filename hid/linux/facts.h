@@ -10,7 +10,7 @@ namespace HID {
 namespace linux {
 
 // What enumeration learnt of one hidraw interface from sysfs, without opening its node.
-// Whatever is missing the device asks the node for, when it is first needed.
+// Whatever is missing the device asks the node for once it is open, and is 0 until then.
 struct sysfs_facts {
     bool ids_known = false;
     std::uint16_t vendor_id = 0;
@@ -18,8 +18,6 @@ struct sysfs_facts {
     std::string name;                               // HID_NAME; empty: unknown
     std::optional<capabilities_type> capabilities;  // of the interface's top-level collection
     std::string usb_device_dir;                     // sysfs folder of the USB parent; empty: none
-    // errno of the node's failed open when it was listed: the device then answers nothing.
-    int open_error = 0;
 };
 
 }  // namespace linux

@@ -61,14 +61,12 @@ std::string usb_device_dir(const fs::path& hid_device)
     return {};
 }
 
-// 0 when the node opens for reading and writing, as report exchange needs; else errno.
-int open_error(const std::string& node)
+// 0 when the user may open the node for reading and writing, as report exchange needs;
+// else errno. Asked without opening it: an open of a hidraw node opens the device itself
+// and wakes it from autosuspend. The effective ids honour the ACL that udev sets.
+int access_error(const std::string& node)
 {
-    const int fd = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
+    return ::faccessat(AT_FDCWD, node.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 sysfs_facts facts_of(const interface_entry& entry)
@@ -109,15 +107,14 @@ device_list hidraw_source::devices()
             collections.emplace_back();
         const std::string node = dev_root + "/" + entry.node_name;
         sysfs_facts facts = facts_of(entry);
-        sysfs_facts unknown;
-        unknown.open_error = open_error(node);
+        const int refusal = access_error(node);
         for (const capabilities_type& caps : collections) {
             facts.capabilities = caps;
-            if (unknown.open_error != 0)
+            if (refusal != 0)
                 refused.push_back(
-                    {node, unknown.open_error, facts.vendor_id, facts.product_id, caps.usage_page});
+                    {node, refusal, facts.vendor_id, facts.product_id, caps.usage_page});
             list.push_back(
-                std::make_unique<device_type>(node, unknown.open_error != 0 ? unknown : facts));
+                std::make_unique<device_type>(node, refusal != 0 ? sysfs_facts{} : facts));
         }
     }
     std::lock_guard<std::mutex> guard(lock);

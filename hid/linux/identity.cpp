@@ -1,7 +1,5 @@
-#include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -30,21 +28,13 @@ std::optional<capabilities_type> node_capabilities(int fd)
 
 }  // namespace
 
-// A closed device is opened for reading just for the query; a failed open caches nothing.
-// One listed as a node that does not open is not tried again: its next listing will.
+// Only an open device asks its node. A closed one answers from what the listing learnt:
+// opening the node just to ask would open the device behind it, whoever's it is.
 template <class Query>
 bool device_type::with_node(Query query) const
 {
-    if (const std::shared_ptr<node> n = lease())
-        return query(n->fd());
-    if (facts.open_error != 0)
-        return false;
-    const int fd = ::open(path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const bool answered = query(fd);
-    ::close(fd);
-    return answered;
+    const std::shared_ptr<node> n = lease();
+    return n && query(n->fd());
 }
 
 const capabilities_type* device_type::capabilities() const

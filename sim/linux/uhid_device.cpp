@@ -177,6 +177,9 @@ void uhid_device::handle_event()
     if (got < ssize_t(sizeof event.type))
         return;
     switch (event.type) {
+    case UHID_OPEN:
+        ++opened;
+        break;
     case UHID_OUTPUT: {
         const auto& output = event.u.output;
         std::size_t size = output.size;

@@ -42,6 +42,9 @@ public:
     // Removes the device from the kernel, as pulling the cable would; later calls do nothing.
     void unplug();
     bool unplugged() const { return gone; }
+    // How often the kernel has opened the device: each first open of its hidraw node, the
+    // moment a real device would wake up.
+    int opens() const { return opened; }
 
 private:
     void run();
@@ -53,6 +56,7 @@ private:
     output_handler on_output;
     std::mutex write_lock;
     std::atomic<bool> gone{false};
+    std::atomic<int> opened{0};
     std::thread events;
 };
 

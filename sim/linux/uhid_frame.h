@@ -21,6 +21,7 @@ public:
     uhid_frame& operator=(const uhid_frame&) = delete;
 
     touch_frame& frame() { return *frame_; }
+    int opens() const { return device.opens(); }
 
 private:
     void pump();

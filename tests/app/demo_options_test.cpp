@@ -39,6 +39,25 @@ TEST(DemoOptions, OptionsChangeTheFrameAndThePlugging)
     EXPECT_EQ(command.options.unplugEvery->count(), 0.5);
 }
 
+TEST(DemoOptions, TheToolkitsOwnOptionsArePassedOnInTheirOrder)
+{
+#ifdef _WIN32
+    const std::vector<std::string> toolkit{"--verbose"};
+#else
+    const std::vector<std::string> toolkit{"--display",    ":7",      "--verbose",
+                                           "--name=probe", "--class", "Probe"};
+#endif
+    std::vector<const char*> args{"--preset", "large"};
+    for (const std::string& arg : toolkit)
+        args.push_back(arg.c_str());
+    args.push_back("--fps=5");
+    const DemoCommand command = Parse(args);
+    ASSERT_EQ(command.kind, DemoCommand::Run) << command.error;
+    EXPECT_EQ(command.options.frame.path, sim::large_frame().path);
+    EXPECT_EQ(command.options.frame.frames_per_second, 5);
+    EXPECT_EQ(command.options.toolkit, toolkit);
+}
+
 TEST(DemoOptions, HelpWinsOverEverythingElse)
 {
     EXPECT_EQ(Parse({"--fps", "1", "--help", "--bogus"}).kind, DemoCommand::Help);
@@ -65,6 +84,9 @@ TEST(DemoOptions, BadValuesAreUsageErrors)
         {"--dead-receivers", "4294967296"},
         {"--bogus"},
         {"extra"},
+        {"--verbose=1"},
+        {"--name"},  // a toolkit option without its value
+        {"--sync"},  // GTK 2's, not GTK 3's
     };
     for (const auto& args : cases) {
         const DemoCommand command = Parse(args);

@@ -27,7 +27,7 @@ byte_list bytes_of(const std::string& name)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The check without its timing, which a replay cannot repeat to the microsecond.
+// The check without its timing, which the recording keeps to the microsecond only.
 nlohmann::json untimed(nlohmann::json report)
 {
     report.erase("seconds");
@@ -52,10 +52,11 @@ TEST_F(check_test, a_replayed_recording_gives_the_same_check_for_every_frame_mod
         const auto original = json_of(recorded), again = json_of(replayed);
         EXPECT_EQ(untimed(again), untimed(original));
         EXPECT_EQ(again.at("intermittent_senders").size(), 1u);
-        const double rate = original.at("frames_per_second");
-        EXPECT_GT(again.at("frames_per_second").get<double>(), rate / 2)
-            << "frames keep their pace";
-        EXPECT_LT(again.at("frames_per_second").get<double>(), rate * 2);
+        // The replay's own pace is the machine's; its report keeps the recorded times.
+        const double seconds = original.at("seconds"), rate = original.at("frames_per_second");
+        EXPECT_NEAR(again.at("seconds").get<double>(), seconds, 2e-6)
+            << "the recorded times, kept to the microsecond";
+        EXPECT_NEAR(again.at("frames_per_second").get<double>(), rate, rate * 1e-4);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "device_paths.h"
 #include "hid/enumerate.h"
 #include "hid/linux/hidraw_source.h"
+#include "open_watch.h"
 #include "sysfs_tree.h"
 
 namespace {
@@ -44,6 +45,26 @@ protected:
         // No readable descriptor: not listed.
         tree.add_hidraw("hidraw3", "virtual/misc/uhid", "0003:1209:0003.000B",
                         uevent("0003:00001209:00000003", "broken"), {});
+    }
+
+    struct listing {
+        HID::device_list vendor_page, all;
+        std::vector<HID::unopened_device> unopened;  // after the vendor-page listing
+    };
+
+    // Through HID::enumerate, as the Channel API lists: the vendor page, then everything.
+    listing enumerated()
+    {
+        HID::linux::hidraw_source source(tree.sys(), tree.dev());
+        HID::use_device_source(&source);
+        HID::filter::And vendor_page;
+        vendor_page.add(new HID::filter::usagePage(0xFF00));
+        listing found;
+        found.vendor_page = HID::enumerate(&vendor_page);
+        found.unopened = HID::unopened_devices();
+        found.all = HID::enumerate(nullptr);
+        HID::use_device_source(nullptr);
+        return found;
     }
 
     sysfs_tree tree;
@@ -96,9 +117,9 @@ TEST_F(HidrawSource, ANodeWithSeveralCollectionsIsListedOncePerCollection)
     EXPECT_EQ(list[4]->usage_page(), 0xFF00);
 }
 
-TEST_F(HidrawSource, WhatSysfsLacksComesFromTheNodeAndIsZeroWithoutIt)
+TEST_F(HidrawSource, WhatSysfsLacksIsZero)
 {
-    // No uevent and a malformed descriptor; the node is no hidraw node.
+    // No uevent and a malformed descriptor.
     tree.add_hidraw("hidraw5", "virtual/misc/uhid", "0003:1209:0005.0011", "", {0xA1, 0x01});
     const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
     ASSERT_EQ(list.size(), 4u);
@@ -109,42 +130,57 @@ TEST_F(HidrawSource, WhatSysfsLacksComesFromTheNodeAndIsZeroWithoutIt)
     EXPECT_EQ(bare.product(), "");
 }
 
+// Opening a hidraw node opens the device behind it, and wakes it: neither a listing, nor a
+// filter, nor any question about a closed device may open a node, however little sysfs
+// tells of it.
+TEST_F(HidrawSource, NoNodeIsOpenedToListFilterOrDescribeDevices)
+{
+    tree.add_hidraw("hidraw5", "virtual/misc/uhid", "0003:1209:0005.0011", "", vendor_descriptor);
+    tree.add_hidraw("hidraw6", "virtual/misc/uhid", "0003:1209:0006.0012",
+                    "HID_ID=0003:00001209:00000006\n", vendor_descriptor);
+    const open_watch opens(tree.dev());
+    const listing found = enumerated();
+    ASSERT_EQ(found.vendor_page.size(), 4u);
+    for (const auto& device : found.all) {
+        device->vendor_id();
+        device->product_id();
+        device->version_number();
+        device->usage_page();
+        device->usage();
+        device->manufacturer();
+        device->product();
+    }
+    EXPECT_EQ(opens.opened(), std::vector<std::string>{});
+}
+
 TEST_F(HidrawSource, EnumerateFiltersTheInstalledSourceOnUsagePage)
 {
-    HID::linux::hidraw_source source(tree.sys(), tree.dev());
-    HID::use_device_source(&source);
-    HID::filter::And vendor_page;
-    vendor_page.add(new HID::filter::usagePage(0xFF00));
-    const HID::device_list kept = HID::enumerate(&vendor_page);
-    const HID::device_list all = HID::enumerate(nullptr);
-    HID::use_device_source(nullptr);
-    EXPECT_EQ(device_paths(kept),
+    const listing found = enumerated();
+    EXPECT_EQ(device_paths(found.vendor_page),
               (std::vector<std::string>{tree.dev() + "/hidraw1", tree.dev() + "/hidraw0"}));
-    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(found.all.size(), 3u);
 }
 
 // A frame the user may not open must not hide one that opens: it knows nothing, passes no
 // filter, and is remembered with the reason.
-TEST_F(HidrawSource, NodesThatDoNotOpenAreListedKnowingNothingAndRemembered)
+TEST_F(HidrawSource, NodesThatTheUserMayNotOpenAreListedKnowingNothingAndRemembered)
 {
     std::vector<std::uint8_t> combined = mouse_descriptor;
     combined.insert(combined.end(), vendor_descriptor.begin(), vendor_descriptor.end());
     tree.add_hidraw("hidraw4", "virtual/misc/uhid", "0003:1209:0004.0010",
                     uevent("0003:00001209:00000004", "mouse and frame"), combined);
-    tree.block_node("hidraw1");
+    tree.deny_node("hidraw1");
     tree.remove_node("hidraw4");
-    HID::linux::hidraw_source source(tree.sys(), tree.dev());
-    HID::use_device_source(&source);
-    HID::filter::And vendor_page;
-    vendor_page.add(new HID::filter::usagePage(0xFF00));
-    const HID::device_list kept = HID::enumerate(&vendor_page);
-    const auto unopened = HID::unopened_devices();
-    const HID::device_list all = HID::enumerate(nullptr);
-    HID::use_device_source(nullptr);
+    listing found;
+    {
+        const as_user user;
+        found = enumerated();
+    }
+    const auto& unopened = found.unopened;
 
-    EXPECT_EQ(device_paths(kept), std::vector<std::string>{tree.dev() + "/hidraw0"});
-    ASSERT_EQ(all.size(), 5u);
-    const HID::device_type& blocked = *all[1];
+    EXPECT_EQ(device_paths(found.vendor_page), std::vector<std::string>{tree.dev() + "/hidraw0"});
+    ASSERT_EQ(found.all.size(), 5u);
+    const HID::device_type& blocked = *found.all[1];
     EXPECT_EQ(blocked.path(), tree.dev() + "/hidraw1");
     EXPECT_EQ(blocked.vendor_id(), 0);
     EXPECT_EQ(blocked.product_id(), 0);
@@ -157,7 +193,7 @@ TEST_F(HidrawSource, NodesThatDoNotOpenAreListedKnowingNothingAndRemembered)
         int error;
         std::uint16_t product, page;
     };
-    const std::vector<expected_record> expected{{"hidraw1", EISDIR, 0x0002, 0xFF00},
+    const std::vector<expected_record> expected{{"hidraw1", EACCES, 0x0002, 0xFF00},
                                                 {"hidraw4", ENOENT, 0x0004, 0x0001},
                                                 {"hidraw4", ENOENT, 0x0004, 0xFF00}};
     ASSERT_EQ(unopened.size(), expected.size());

@@ -1,6 +1,7 @@
 #include "sysfs_tree.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -13,6 +14,9 @@ sysfs_tree::sysfs_tree()
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     root = pattern;
+    // Readable by the user that as_user switches to.
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     fs::create_directories(root / "sys" / "class" / "hidraw");
     fs::create_directories(root / "dev");
 }
@@ -45,13 +49,15 @@ fs::path sysfs_tree::add_hidraw(const std::string& node, const std::string& pare
     fs::create_directory_symlink(fs::path("../../..") / hid_name,
                                  device / "hidraw" / node / "device");
     write_file(root / "dev" / node, "");
+    fs::permissions(root / "dev" / node, fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::group_read | fs::perms::group_write |
+                                             fs::perms::others_read | fs::perms::others_write);
     return device;
 }
 
-void sysfs_tree::block_node(const std::string& node)
+void sysfs_tree::deny_node(const std::string& node)
 {
-    remove_node(node);
-    fs::create_directory(root / "dev" / node);
+    fs::permissions(root / "dev" / node, fs::perms::none);
 }
 
 void sysfs_tree::remove_node(const std::string& node)
@@ -67,4 +73,24 @@ void sysfs_tree::make_usb_device(const std::string& parent, const std::string& m
     write_file(dir / "manufacturer", manufacturer + "\n");
     write_file(dir / "product", product + "\n");
     write_file(dir / "bcdDevice", bcd_device + "\n");
+}
+
+as_user::as_user()
+{
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() != 0)
+        return;
+    if (::setegid(nobody) != 0)
+        throw std::runtime_error("cannot take an ordinary user's group");
+    if (::seteuid(nobody) != 0) {
+        ::setegid(0);
+        throw std::runtime_error("cannot take an ordinary user's id");
+    }
+    switched = true;
+}
+
+as_user::~as_user()
+{
+    if (switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
+        std::abort();
 }

@@ -17,13 +17,13 @@ public:
 
     // Adds /sys/class/hidraw/<node>/device pointing at <parent>/<hid_name>, with the
     // given uevent and descriptor files (an empty string leaves the file out), and
-    // /dev/<node> as a plain file that opens. Returns the HID device folder.
+    // /dev/<node> as a plain file that every user may open for reading and writing.
+    // Returns the HID device folder.
     std::filesystem::path add_hidraw(const std::string& node, const std::string& parent,
                                      const std::string& hid_name, const std::string& uevent,
                                      const std::vector<std::uint8_t>& descriptor);
-    // Makes /dev/<node> one that cannot be opened for reading and writing, even by root:
-    // a folder (EISDIR), or nothing at all (ENOENT).
-    void block_node(const std::string& node);
+    // Takes every permission off /dev/<node>: only root may open it then (see as_user).
+    void deny_node(const std::string& node);
     void remove_node(const std::string& node);
     // Gives a folder the attributes of a USB device.
     void make_usb_device(const std::string& parent, const std::string& manufacturer,
@@ -33,4 +33,17 @@ public:
 
 private:
     std::filesystem::path root;
+};
+
+// While it lives, a test that runs as root has the effective ids of an ordinary user, so that
+// file permissions apply to it; any other test is an ordinary user already.
+class as_user {
+public:
+    as_user();
+    ~as_user();
+    as_user(const as_user&) = delete;
+    as_user& operator=(const as_user&) = delete;
+
+private:
+    bool switched = false;
 };
