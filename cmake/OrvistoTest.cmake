@@ -39,13 +39,18 @@ function(orvisto_add_test name)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ORVISTO_WINE_TIMEOUT=${wine_limit})
   endif()
   if(T_GUI)
-    # xvfb-run -a picks its display number racily when several start at once.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
-    if(ORVISTO_SANITIZE MATCHES "address")
-      # The system libraries keep no frame pointers: only the slow unwinder sees through
-      # them to the frames the suppressions name.
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "ASAN_OPTIONS=fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gui-leaks.supp:print_suppressions=0")
-    endif()
+    orvisto_gui_test_properties(${name})
+  endif()
+endfunction()
+
+# What every test that starts the toolkit under Xvfb needs, also one that runs a script.
+function(orvisto_gui_test_properties name)
+  # xvfb-run -a picks its display number racily when several start at once.
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
+  if(ORVISTO_SANITIZE MATCHES "address")
+    # The system libraries keep no frame pointers: only the slow unwinder sees through
+    # them to the frames the suppressions name.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "ASAN_OPTIONS=fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gui-leaks.supp:print_suppressions=0")
   endif()
 endfunction()
