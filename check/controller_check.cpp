@@ -17,7 +17,7 @@ check_result describe(const std::string& path, const std::vector<controller_id>&
     check_result r;
     r.path = path;
     for (const auto& device : vendor_page_devices(table))
-        if (device.path == path) {
+        if (device.path == path && device.open_error == 0) {
             r.vendor_id = device.vendor_id;
             r.product_id = device.product_id;
             r.model = device.model.value_or("");

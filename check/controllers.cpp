@@ -7,19 +7,29 @@
 
 namespace velmora::orvisto::check {
 
+namespace {
+
+std::optional<std::string> model_of(const std::vector<controller_id>& table, std::uint16_t vendor,
+                                    std::uint16_t product)
+{
+    const auto listed = std::find_if(table.begin(), table.end(), [&](const auto& id) {
+        return id.vendor_id == vendor && id.product_id == product;
+    });
+    return listed != table.end() ? std::optional<std::string>(listed->model) : std::nullopt;
+}
+
+}  // namespace
+
 std::vector<vendor_device> vendor_page_devices(const std::vector<controller_id>& table)
 {
     std::vector<vendor_device> found;
-    for (const auto& device : zundrel::vendor::VendorPageDevices()) {
-        vendor_device entry{device->path(), device->vendor_id(), device->product_id(),
-                            device->product(), std::nullopt};
-        const auto listed = std::find_if(table.begin(), table.end(), [&](const auto& id) {
-            return id.vendor_id == entry.vendor_id && id.product_id == entry.product_id;
-        });
-        if (listed != table.end())
-            entry.model = listed->model;
-        found.push_back(std::move(entry));
-    }
+    for (const auto& device : zundrel::vendor::VendorPageDevices())
+        found.push_back({device->path(), device->vendor_id(), device->product_id(),
+                         device->product(),
+                         model_of(table, device->vendor_id(), device->product_id())});
+    for (const auto& refused : zundrel::vendor::UnopenedVendorPageDevices())
+        found.push_back({refused.path, refused.vendor_id, refused.product_id, "",
+                         model_of(table, refused.vendor_id, refused.product_id), refused.error});
     return found;
 }
 

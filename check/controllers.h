@@ -15,8 +15,10 @@ struct vendor_device {
     std::uint16_t vendor_id = 0, product_id = 0;
     std::string product;               // the device's own product string
     std::optional<std::string> model;  // the table's name, when the table lists the ids
+    int open_error = 0;                // why it cannot be opened (an errno value); 0: it opens
 };
 
+// Those that open, then those that do not.
 std::vector<vendor_device> vendor_page_devices(const std::vector<controller_id>& table);
 
 // The controller table: `file` when given, else the installed one. Nothing when it cannot

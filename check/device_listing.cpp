@@ -13,12 +13,16 @@ void write_json(const std::vector<vendor_device>& devices, std::ostream& out)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& device : devices)
-        list.push_back({{"path", device.path},
-                        {"vendor_id", hex4(device.vendor_id)},
-                        {"product_id", hex4(device.product_id)},
-                        {"product", device.product},
-                        {"listed", device.model.has_value()},
-                        {"model", device.model ? nlohmann::ordered_json(*device.model) : nullptr}});
+        list.push_back(
+            {{"path", device.path},
+             {"vendor_id", hex4(device.vendor_id)},
+             {"product_id", hex4(device.product_id)},
+             {"product", device.product},
+             {"listed", device.model.has_value()},
+             {"model", device.model ? nlohmann::ordered_json(*device.model) : nullptr},
+             {"cannot_open", device.open_error != 0
+                                 ? nlohmann::ordered_json(open_error_text(device.open_error))
+                                 : nullptr}});
     const nlohmann::ordered_json report = {{"devices", list}};
     out << report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
@@ -33,7 +37,10 @@ void write_text(const std::vector<vendor_device>& devices, std::ostream& out)
             out << "listed" << (device.model->empty() ? "" : " as " + *device.model);
         else
             out << "not in the controller table";
-        out << (device.product.empty() ? "" : "  \"" + device.product + "\"") << "\n";
+        out << (device.product.empty() ? "" : "  \"" + device.product + "\"");
+        if (device.open_error != 0)
+            out << "  cannot be opened: " << open_error_text(device.open_error);
+        out << "\n";
     }
 }
 

@@ -1,7 +1,9 @@
 #include "check/format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -48,6 +50,21 @@ std::string hex4(std::uint16_t value)
 std::string ids_text(std::uint16_t vendor_id, std::uint16_t product_id)
 {
     return hex4(vendor_id) + ":" + hex4(product_id);
+}
+
+// The Windows source's reasons come from the system's own errors, which no udev rule mends.
+std::string open_error_text(int error)
+{
+#ifdef _WIN32
+    if (error == EBUSY)
+        return "another program holds it";
+    if (error == EACCES || error == EPERM)
+        return "access denied";
+#else
+    if (error == EACCES || error == EPERM)
+        return "permission denied (install the udev rule or join its group)";
+#endif
+    return std::strerror(error);
 }
 
 }  // namespace velmora::orvisto::check

@@ -18,5 +18,7 @@ std::string fixed_text(double value, int decimals);
 std::string frames_per_second_text(double rate);
 std::string hex4(std::uint16_t value);                                    // "0a1f"
 std::string ids_text(std::uint16_t vendor_id, std::uint16_t product_id);  // "1209:0001"
+// Why a device cannot be opened, from the errno value that the platform's source gives.
+std::string open_error_text(int error);
 
 }  // namespace velmora::orvisto::check

@@ -27,7 +27,8 @@ public:
     virtual bool close() = 0;
     virtual bool open(unsigned access) = 0;
     // Blocks until one input report arrives, the device is closed (from any thread)
-    // or fails. False leaves `report` empty.
+    // or fails. False leaves `report` empty, but a device that was closed already
+    // leaves it as it was.
     virtual bool read(bytes& report) = 0;
     // Sends one whole output report; a shorter `report` is zero-filled to its length.
     virtual bool write(const bytes& report) = 0;

@@ -16,7 +16,7 @@ using device_list = std::vector<std::unique_ptr<device_type>>;
 // describes it without opening it (0 where it tells nothing), and why.
 struct unopened_device {
     std::string path;
-    int error = 0;  // errno of the failed open
+    int error = 0;  // errno of the failed open, or the errno nearest the system's reason
     std::uint16_t vendor_id = 0;
     std::uint16_t product_id = 0;
     std::uint16_t usage_page = 0;

@@ -1,6 +1,7 @@
 #include "views/search_line.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -50,6 +51,21 @@ wxString NoListedDevice(const search_state& state)
         Joined(state.present, Ids));
 }
 
+#ifdef __WXMSW__
+// The system's reasons arrive as errno values, which the system's own messages do not
+// know.
+wxString Unopenable(const search_state& state)
+{
+    if (state.error == EBUSY)
+        return wxString::Format(
+            _("The listed device %s cannot be opened: another program holds it"), Text(state.node));
+    if (state.error == EACCES || state.error == EPERM)
+        return wxString::Format(_("The listed device %s cannot be opened (access denied)"),
+                                Text(state.node));
+    return wxString::Format(_("The listed device %s cannot be opened (%s)"), Text(state.node),
+                            wxString(std::strerror(state.error)));
+}
+#else
 wxString Unopenable(const search_state& state)
 {
     if (state.error == EACCES || state.error == EPERM)
@@ -59,6 +75,7 @@ wxString Unopenable(const search_state& state)
     return wxString::Format(_("The listed device %s cannot be opened (%s)"), Text(state.node),
                             wxSysErrorMsgStr(state.error));
 }
+#endif
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 namespace velmora::orvisto {
 
 // A windowed program started from a command prompt has no console of its own: from now on
-// the standard streams write to the prompt's, where there is one.
+// the standard streams that the prompt gave nothing (no file, no pipe) write to the
+// prompt's console, where there is one.
 void UseParentConsole();
 
 }  // namespace velmora::orvisto

@@ -1,8 +1,17 @@
 #include "check/device_lock.h"
 
+// ntstatus.h, not windows.h, defines the system's status codes.
+#define WIN32_NO_STATUS
 #include <windows.h>
+#undef WIN32_NO_STATUS
+
+#include <ntstatus.h>
 
 #include <string>
+
+#include "check/win32/lock_conflict.h"
+
+extern "C" NTSTATUS NTAPI RtlGetLastNtStatus(void);
 
 namespace velmora::orvisto::check {
 namespace {
@@ -27,6 +36,12 @@ std::string system_message(DWORD code)
 
 }  // namespace
 
+bool held_by_another(DWORD error, NTSTATUS status)
+{
+    return error == ERROR_SHARING_VIOLATION ||
+           (error == ERROR_ACCESS_DENIED && status == STATUS_DELETE_PENDING);
+}
+
 std::unique_ptr<device_lock> device_lock::take(const std::string& path, bool& in_use,
                                                std::string& error)
 {
@@ -41,7 +56,7 @@ std::unique_ptr<device_lock> device_lock::take(const std::string& path, bool& in
                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD cause = GetLastError();
-        if (cause == ERROR_SHARING_VIOLATION)
+        if (held_by_another(cause, RtlGetLastNtStatus()))
             in_use = true;
         else
             error = "cannot open the lock file " + name + ": " + system_message(cause);

@@ -102,9 +102,11 @@ bool device_type::close()
 
 bool device_type::read(bytes& report)
 {
-    report.clear();
     const std::shared_ptr<node> n = lease();
-    const capabilities_type* c = n ? capabilities() : nullptr;
+    if (!n)
+        return false;
+    report.clear();
+    const capabilities_type* c = capabilities();
     if (c == nullptr || c->input_report_length == 0)
         return false;
     const std::size_t length = c->input_report_length;

@@ -62,22 +62,18 @@ private:
     std::string hid_string(driver_call query, std::string& cache) const;
     std::uint8_t* prepared(HIDP_REPORT_TYPE type, std::vector<std::uint8_t>& buffer,
                            std::size_t length, std::uint8_t id);
-    bytes get_report(HIDP_REPORT_TYPE type, driver_call call, std::vector<std::uint8_t>& buffer,
-                     std::size_t length, std::uint8_t id);
-    bool set_report(HIDP_REPORT_TYPE type, driver_call call, std::vector<std::uint8_t>& buffer,
-                    std::size_t length, std::uint8_t id, const bytes& data,
-                    std::size_t sent_length);
+    bytes get_report(HIDP_REPORT_TYPE type, driver_call call, std::size_t length, std::uint8_t id);
+    bool set_report(HIDP_REPORT_TYPE type, driver_call call, std::size_t length, std::uint8_t id,
+                    const bytes& data, std::size_t sent_length);
 
     const std::wstring wide_path;
     mutable HIDD_ATTRIBUTES attributes_record{};  // Size 0: not fetched yet
     mutable preparsed_data preparsed_record;
     mutable std::optional<HIDP_CAPS> caps;
 
+    // Reads and writes use the buffers of their connection, the driver's report calls
+    // buffers of their own, so that no call writes where a transfer may still land.
     connection_slot<connection> slot;
-
-    std::vector<std::uint8_t> feature_buffer;
-    std::vector<std::uint8_t> input_buffer;
-    std::vector<std::uint8_t> output_buffer;
 };
 
 }  // namespace win32

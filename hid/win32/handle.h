@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <setupapi.h>
+
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace HID {
@@ -27,6 +31,12 @@ public:
 private:
     HANDLE h = INVALID_HANDLE_VALUE;
 };
+
+struct destroy_device_info_list {
+    void operator()(HDEVINFO set) const { ::SetupDiDestroyDeviceInfoList(set); }
+};
+// A device information list of SetupAPI; null while there is none.
+using device_info_list = std::unique_ptr<std::remove_pointer_t<HDEVINFO>, destroy_device_info_list>;
 
 }  // namespace win32
 }  // namespace HID

@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <cwchar>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "hid/win32/device.h"
+#include "hid/win32/handle.h"
+#include "hid/win32/unopened.h"
 
 namespace HID {
 namespace win32 {
@@ -42,22 +45,33 @@ device_list setupapi_source::devices()
 {
     GUID hid_class;
     ::HidD_GetHidGuid(&hid_class);
-    const HDEVINFO set =
+    const HDEVINFO listed =
         ::SetupDiGetClassDevsW(&hid_class, nullptr, nullptr, DIGCF_DEVICEINTERFACE | DIGCF_PRESENT);
-    if (set == INVALID_HANDLE_VALUE)
+    if (listed == INVALID_HANDLE_VALUE)
         return {};
+    const device_info_list set(listed);
     device_list found;
+    std::vector<unopened_device> refused;
     SP_DEVICE_INTERFACE_DATA entry{};
     entry.cbSize = sizeof entry;
-    for (DWORD index = 0; ::SetupDiEnumDeviceInterfaces(set, nullptr, &hid_class, index, &entry);
-         ++index) {
-        std::optional<std::wstring> path = interface_path(set, entry);
+    for (DWORD index = 0;
+         ::SetupDiEnumDeviceInterfaces(set.get(), nullptr, &hid_class, index, &entry); ++index) {
+        std::optional<std::wstring> path = interface_path(set.get(), entry);
         if (!path)
             break;
+        if (const int error = open_error(*path))
+            refused.push_back(describe_unopened(*path, error));
         found.push_back(std::make_unique<device_type>(std::move(*path)));
     }
-    ::SetupDiDestroyDeviceInfoList(set);
+    std::lock_guard<std::mutex> guard(lock);
+    last_unopened = std::move(refused);
     return found;
+}
+
+std::vector<unopened_device> setupapi_source::unopened() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return last_unopened;
 }
 
 }  // namespace win32

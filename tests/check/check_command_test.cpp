@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "check/check.h"
 #include "check/device_lock.h"
 #include "sim/answers.h"
@@ -194,14 +196,27 @@ TEST_F(check_test, lists_the_vendor_page_devices_and_whether_the_table_has_them)
     source.get().add(sim::demo_frame());
     source.get().add_other(0x04d8, 0x0c02, 0xFF00, "sim:other");
     source.get().add_other(0x1209, 0x0001, 0x0001, "sim:keyboard");
+    source.get().add_unopenable({"sim:held", EACCES, 0x1209, 0x0001, 0xFF00});
+    source.get().add_unopenable({"sim:held-keyboard", EACCES, 0x1209, 0x0001, 0x0001});
+#ifdef _WIN32
+    const std::string denied = "access denied";
+#else
+    const std::string denied = "permission denied (install the udev rule or join its group)";
+#endif
     const auto text = run({"--list"});
     EXPECT_EQ(text.status, status_ok);
     EXPECT_EQ(text.out,
               "sim:demo  1209:0001  listed as Virtual frame  \"demo frame 32 inch\"\n"
-              "sim:other  04d8:0c02  not in the controller table  \"other device\"\n");
+              "sim:other  04d8:0c02  not in the controller table  \"other device\"\n"
+              "sim:held  1209:0001  listed as Virtual frame  cannot be opened: " +
+                  denied + "\n");
 
     const auto json = json_of(run({"--list", "--json"}));
-    ASSERT_EQ(json.at("devices").size(), 2u);
+    ASSERT_EQ(json.at("devices").size(), 3u);
+    EXPECT_TRUE(json["devices"][0]["cannot_open"].is_null());
+    EXPECT_EQ(json["devices"][2]["path"], "sim:held");
+    EXPECT_EQ(json["devices"][2]["listed"], true);
+    EXPECT_EQ(json["devices"][2]["cannot_open"], denied);
     EXPECT_EQ(json["devices"][0]["vendor_id"], "1209");
     EXPECT_EQ(json["devices"][0]["product_id"], "0001");
     EXPECT_EQ(json["devices"][0]["listed"], true);

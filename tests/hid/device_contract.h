@@ -66,7 +66,7 @@ TYPED_TEST_P(DeviceContract, AClosedDeviceNeitherReadsNorWrites)
     ASSERT_TRUE(device) << "no interface to try";
     HID::bytes got{4, 1, 2};
     EXPECT_FALSE(device->read(got));
-    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(got, (HID::bytes{4, 1, 2})) << "the caller's list is left as it was";
     EXPECT_FALSE(device->write({4, 1, 2}));
 }
 

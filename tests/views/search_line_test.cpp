@@ -21,6 +21,19 @@ search_state Seen(finding what)
     return state;
 }
 
+#ifdef __WXMSW__
+// The Windows source's reasons, which no udev rule mends.
+const wxString deniedLine = "The listed device /dev/hidraw3 cannot be opened (access denied)";
+const wxString busyLine =
+    "The listed device /dev/hidraw3 cannot be opened: another program holds it";
+#else
+const wxString deniedLine =
+    "The listed device /dev/hidraw3 cannot be opened (permission denied): install the udev "
+    "rule or join its group";
+const wxString busyLine =
+    "The listed device /dev/hidraw3 cannot be opened (" + wxSysErrorMsgStr(EBUSY) + ")";
+#endif
+
 TEST(SearchLine, SaysWhatTheSearchSaw)
 {
     search_state unreadable = Seen(finding::empty_table);
@@ -61,17 +74,10 @@ TEST(SearchLine, SaysWhatTheSearchSaw)
         {"no listed device, line unreadable", presentAndUnreadable,
          "No HID device of the vendor page 0xFF00 has an id of the controller table; those "
          "present have 04d8:0c02, 1209:000a (unreadable table lines: 7)"},
-        {"permission denied", denied,
-         "The listed device /dev/hidraw3 cannot be opened (permission denied): install the udev "
-         "rule or join its group"},
-        {"not permitted", notPermitted,
-         "The listed device /dev/hidraw3 cannot be opened (permission denied): install the udev "
-         "rule or join its group"},
-        {"unopenable, table line unreadable", unopenableWithUnreadable,
-         "The listed device /dev/hidraw3 cannot be opened (permission denied): install the udev "
-         "rule or join its group"},
-        {"busy", busy,
-         "The listed device /dev/hidraw3 cannot be opened (" + wxSysErrorMsgStr(EBUSY) + ")"},
+        {"permission denied", denied, deniedLine},
+        {"not permitted", notPermitted, deniedLine},
+        {"unopenable, table line unreadable", unopenableWithUnreadable, deniedLine},
+        {"busy", busy, busyLine},
         {"not answering", Seen(finding::not_answering),
          "The listed device /dev/hidraw3 opens, but gives no usable description of a touch "
          "frame"},

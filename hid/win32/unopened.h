@@ -1,0 +1,25 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "hid/enumerate.h"
+
+namespace HID {
+namespace win32 {
+
+// The errno value nearest to why CreateFileW failed.
+int open_errno(DWORD error);
+
+// 0 when the interface opens for reading and writing, as report exchange needs; otherwise
+// the reason as an errno value: EBUSY while another program holds it without sharing,
+// EACCES when access is denied, ENODEV when it is gone, else EIO.
+int open_error(const std::wstring& path);
+
+// An interface that does not open, with the ids and usage page that an open without any
+// access still tells (0 where it tells nothing).
+unopened_device describe_unopened(const std::wstring& path, int error);
+
+}  // namespace win32
+}  // namespace HID
