@@ -4,10 +4,11 @@
 #include <utility>
 
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 
+#include "app/screen_paint.h"
 #include "views/draw_view.h"
+#include "views/elements.h"
 #include "worker/clock.h"
 #include "worker/controller_table.h"
 #include "worker/mode.h"
@@ -44,18 +45,13 @@ void Frame::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
-// Painted whole into a fresh bitmap and copied in one blit, so the screen never shows a
-// half-drawn view.
 void Frame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC screen(this);
-    const wxSize size = screen.GetSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    wxBitmap buffer(size.x, size.y);
-    wxMemoryDC memory(buffer);
-    DrawView(memory);
-    screen.Blit(0, 0, size.x, size.y, &memory, 0, 0, wxCOPY, false);
+    m_touchedArea = wxRect();
+    if (GetUpdateRegion().Contains(TouchCountBand(screen.GetSize().x)) == wxInRegion)
+        m_paintedTouchCount = m_touchCount;
+    PaintWhole(screen, [this](wxDC& dc) { DrawView(dc); });
 }
 
 void Frame::OnTimer(wxTimerEvent&)

@@ -78,6 +78,8 @@ private:
     DrawSurface m_surface;
     bool m_hideShield = true;
     std::int32_t m_touchCount = 0;
+    wxRect m_touchedArea;                  // the segments drawn since the last paint
+    std::int32_t m_paintedTouchCount = 0;  // the count the screen shows
 #ifdef __WXGTK__
     std::unique_ptr<GtkTouch> m_touch;
 #endif

@@ -1,5 +1,7 @@
 #include "views/elements.h"
 
+#include <algorithm>
+
 #include <wx/intl.h>
 
 namespace velmora::orvisto {
@@ -32,6 +34,14 @@ void DrawVerdict(Picture& picture, bool bad)
         picture.DrawText(_("OK"), verdictAt);
     }
     picture.SetFont(kept);
+}
+
+// Higher than any line of the bold default font.
+wxRect TouchCountBand(int clientWidth)
+{
+    constexpr int bandHeight = 64;
+    return wxRect(touchCountAt.x, touchCountAt.y, std::max(0, clientWidth - touchCountAt.x),
+                  bandHeight);
 }
 
 void DrawTouchCount(Picture& picture, std::int32_t touchCount)

@@ -17,5 +17,8 @@ void DrawTitle(Picture& picture, const wxString& text);
 void DrawVerdict(Picture& picture, bool bad);
 
 void DrawTouchCount(Picture& picture, std::int32_t touchCount);
+// The band the touch count is drawn in, from its place to the client area's right edge:
+// what a change of the count paints again.
+wxRect TouchCountBand(int clientWidth);
 
 }  // namespace velmora::orvisto

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/screen_paint.h"
 #include "sim/frame_description.h"
 #include "sim/source.h"
 #include "views/draw_view.h"
@@ -27,10 +28,9 @@
 #include "worker/mode.h"
 #include "worker/worker.h"
 
-// One repaint of each screen as the main frame makes it, side by side: a fresh
-// full-screen bitmap, the view painted into it and copied onto the window
-// in one blit, inside a real paint event. Each paint is timed until the display server
-// has shown it; CPU is this thread's, server_ms the display server's, per paint.
+// One repaint of each screen as the main frame makes it, side by side, inside a real
+// paint event. Each paint is timed until the display server has shown it; CPU is this
+// thread's, server_ms the display server's, per paint.
 namespace velmora::orvisto {
 namespace {
 
@@ -65,10 +65,7 @@ private:
         if (!m_state)
             return;
         ++m_paints;
-        wxBitmap buffer(screenSize.x, screenSize.y);
-        wxMemoryDC memory(buffer);
-        PaintView(memory, *m_state);
-        screen.Blit(0, 0, screenSize.x, screenSize.y, &memory, 0, 0, wxCOPY, false);
+        PaintWhole(screen, [this](wxDC& dc) { PaintView(dc, *m_state); });
     }
 
     const ViewState* m_state = nullptr;
@@ -168,14 +165,16 @@ void RegisterScreens(PaintWindow* window, wxDC& surface)
 
     ViewState drawing = Connected(mode_drawing);
     drawing.surface = &surface;
-    drawing.showGrid = true;
     drawing.touchCount = 12;
+    ViewState grid = drawing;
+    grid.showGrid = true;
 
     const std::pair<const char*, ViewState> screens[] = {
         {"paint/connecting", connecting},
         {"paint/sensor", sensor},
         {"paint/fps", fps},
         {"paint/drawing", drawing},
+        {"paint/drawing+grid", grid},
     };
     for (const auto& [name, state] : screens)
         benchmark::RegisterBenchmark(name, PaintScreen, window, state)

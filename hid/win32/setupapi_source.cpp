@@ -59,8 +59,8 @@ device_list setupapi_source::devices()
         std::optional<std::wstring> path = interface_path(set.get(), entry);
         if (!path)
             break;
-        if (const int error = open_error(*path))
-            refused.push_back(describe_unopened(*path, error));
+        if (std::optional<unopened_device> refusal = refused_vendor_interface(*path))
+            refused.push_back(std::move(*refusal));
         found.push_back(std::make_unique<device_type>(std::move(*path)));
     }
     std::lock_guard<std::mutex> guard(lock);

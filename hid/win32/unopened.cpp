@@ -9,6 +9,7 @@
 
 namespace HID {
 namespace win32 {
+
 int open_errno(DWORD error)
 {
     switch (error) {
@@ -53,6 +54,18 @@ unopened_device describe_unopened(const std::wstring& path, int error)
             described.usage_page = caps.UsagePage;
         HidD_FreePreparsedData(descriptor);
     }
+    return described;
+}
+
+std::optional<unopened_device> refused_vendor_interface(const std::wstring& path)
+{
+    constexpr std::uint16_t first_vendor_page = 0xFF00;
+    unopened_device described = describe_unopened(path, 0);
+    if (described.usage_page < first_vendor_page)
+        return std::nullopt;
+    described.error = open_error(path);
+    if (described.error == 0)
+        return std::nullopt;
     return described;
 }
 

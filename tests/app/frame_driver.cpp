@@ -75,13 +75,14 @@ wxSize FrameDriver::Visible() const
     return wxSize(std::min(client.x, screen.x), std::min(client.y, screen.y));
 }
 
-// Read from the display server as it shows the window. The toolkit's screen context
-// would do, but while one exists the window is not painted.
+// Read from the display server's screen where the window's client area lies: what the
+// user sees, whichever buffers the toolkit painted through.
 wxImage FrameDriver::Grab() const
 {
     const wxSize size = Visible();
-    GdkWindow* window = m_frame->GTKGetDrawingWindow();
-    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y);
+    const wxPoint origin = m_frame->ClientToScreen(wxPoint(0, 0));
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x,
+                                                   origin.y, size.x, size.y);
     if (!pixels)
         return wxImage();
     wxImage image(size);

@@ -194,6 +194,29 @@ TEST_F(FrameTouchTest, TwoFingersDrawTwoLinesAtOnce)
     Touch(GDK_TOUCH_END, 2, wxPoint(600, 300));
 }
 
+// Fingers that go down and rest, or lift, change the count on the screen without a move.
+TEST_F(FrameTouchTest, TheCountFollowsFingersThatRestAndLift)
+{
+    EnterDrawing();
+    const auto shows = [&](int count) {
+        return RunEventsUntil([&] { return ShownTouchCount() == count; });
+    };
+    ASSERT_TRUE(shows(0));
+    Touch(GDK_TOUCH_BEGIN, 1, wxPoint(300, 100));
+    EXPECT_TRUE(shows(1)) << "one finger at rest; shows " << ShownTouchCount();
+    Touch(GDK_TOUCH_BEGIN, 2, wxPoint(600, 100));
+    EXPECT_TRUE(shows(2)) << "two fingers at rest; shows " << ShownTouchCount();
+    Touch(GDK_TOUCH_END, 1, wxPoint(300, 100));
+    Touch(GDK_TOUCH_END, 2, wxPoint(600, 100));
+    EXPECT_TRUE(shows(0)) << "all lifted; shows " << ShownTouchCount();
+
+    Touch(GDK_TOUCH_BEGIN, 3, wxPoint(300, 100));
+    Touch(GDK_TOUCH_UPDATE, 3, wxPoint(300, 200));
+    ASSERT_TRUE(shows(1));
+    Touch(GDK_TOUCH_END, 3, wxPoint(300, 200));
+    EXPECT_TRUE(shows(0)) << "lifted after a move; shows " << ShownTouchCount();
+}
+
 // Outside the drawing test touches only set the count; a finger that went down there and
 // moves in the drawing test starts its line where the drawing test first sees it.
 TEST_F(FrameTouchTest, TouchesOutsideTheDrawingTestOnlyCount)

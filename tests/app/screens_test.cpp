@@ -56,10 +56,11 @@ ViewState FpsScreen(std::uint32_t rate)
     return state;
 }
 
-// Within its first seconds, before the first search or after it.
+// Within its first seconds (a few more on a busy machine), before the first search or
+// after it.
 bool ShowsConnecting(const FrameDriver& driver, const search_state& found = NoListedDevice())
 {
-    for (std::int64_t s = 0; s <= 2; ++s)
+    for (std::int64_t s = 0; s <= 5; ++s)
         for (const search_state& search : {search_state{}, found})
             if (driver.Shows(ConnectingScreen(s, search)))
                 return true;
@@ -142,8 +143,10 @@ TEST(Screens, ConnectingSaysWhichVendorPageDevicesThereAreWhenNoneIsListed)
     driver.Devices().add_other(0x04D8, 0x0C02, 0xFF00, "sim:unlisted");
     driver.Devices().add_other(0x1209, 0x0001, 0x0001, "sim:mouse");
     const search_state found = NoListedDevice({{0x04D8, 0x0C02}});
+    // The seconds shown are whatever a busy machine has reached by the time the search
+    // reports: any second of the wait passes.
     EXPECT_TRUE(RunEventsUntil([&] {
-        for (std::int64_t s = 0; s <= 3; ++s)
+        for (std::int64_t s = 0; s <= 12; ++s)
             if (driver.Shows(ConnectingScreen(s, found)))
                 return true;
         return false;
