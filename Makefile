@@ -30,12 +30,13 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'bench|wine-guest'
 	$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
 	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
-	  $(MAKE) --no-print-directory test-windows; \
+	  $(MAKE) --no-print-directory test-windows && \
+	  ctest --test-dir $(BUILD) --output-on-failure -L wine-guest; \
 	else echo "make test: no mingw-w64 or wine here, so the Windows build is not tested"; fi
 
 # orvisto-check.exe and the Windows HID backend under wine in a guest on a real kernel
-# (tests/guest/wine_test): the cross build's programs, so after the cross build. Not yet part
-# of `make test`: a check there still fails now and then to describe a frame.
+# (tests/guest/wine_test): the cross build's programs, so after the cross build, as in
+# `make test`.
 test-guest-wine: build windows-build
 	ctest --test-dir $(BUILD) --output-on-failure -L wine-guest
 

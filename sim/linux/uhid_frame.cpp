@@ -15,10 +15,15 @@ uhid_identity identity_of(const frame_description& description)
 
 }  // namespace
 
-uhid_frame::uhid_frame(std::shared_ptr<touch_frame> frame)
+uhid_frame::uhid_frame(std::shared_ptr<touch_frame> frame, traffic_observer observer)
     : frame_(std::move(frame)),
+      observer(std::move(observer)),
       device(identity_of(frame_->description()),
-             [target = frame_](const HID::bytes& report) { target->host_write(report); }),
+             [this](const HID::bytes& report) {
+                 if (this->observer)
+                     this->observer(true, report);
+                 frame_->host_write(report);
+             }),
       pumping([this] { pump(); })
 {
 }
@@ -36,7 +41,8 @@ void uhid_frame::pump()
     while (!stopping) {
         switch (frame_->host_read(report, std::chrono::milliseconds(50))) {
         case read_result::report:
-            device.send_input(report);
+            if (device.send_input(report) && observer)
+                observer(false, report);
             break;
         case read_result::gone:
             device.unplug();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -15,7 +16,11 @@ namespace sim {
 // frame is unplugged, the kernel's device goes too.
 class uhid_frame {
 public:
-    explicit uhid_frame(std::shared_ptr<touch_frame> frame);
+    // Sees every report on its way: an output report the host wrote (`from_host`), or an
+    // input report the kernel took. Called on the device's and the pump's threads.
+    using traffic_observer = std::function<void(bool from_host, const HID::bytes& report)>;
+
+    explicit uhid_frame(std::shared_ptr<touch_frame> frame, traffic_observer observer = {});
     ~uhid_frame();
     uhid_frame(const uhid_frame&) = delete;
     uhid_frame& operator=(const uhid_frame&) = delete;
@@ -27,6 +32,7 @@ private:
     void pump();
 
     std::shared_ptr<touch_frame> frame_;
+    traffic_observer observer;
     uhid_device device;
     std::atomic<bool> stopping{false};
     std::thread pumping;

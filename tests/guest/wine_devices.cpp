@@ -2,6 +2,8 @@
 // SIGINT: wine 8.0 never sees a HID device that appears after it started, so they are all
 // made first. Prints "ready" once the kernel has a hidraw node for each. SIGUSR1 unplugs
 // the unplugging frame, whenever the case has a check running on it.
+//
+//   guest_wine_devices [traffic log]    (tests/guest/traffic_log.h)
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -12,16 +14,21 @@
 #include "hid/filter.h"
 #include "sim/linux/uhid_frame.h"
 #include "tests/e2e/guest.h"
+#include "tests/guest/traffic_log.h"
 #include "tests/guest/wine_devices.h"
 #include "tests/support/eventually.h"
 
 namespace {
 
 // The demo model with a loose sender and receiver, so that both checks have intermittent
-// LEDs to report.
+// LEDs to report. It scans from power-up, as a frame that no host has stopped does, but
+// at 25 frames a second: under software emulation wine moves only 50 to 90 input reports a
+// second to a program, and at the model's 100 (about 112 reports) its buffers overflow and
+// lose replies among the scan frames; a real host reads them many times faster.
 sim::frame_description model(std::uint16_t product)
 {
     sim::frame_description d = sim::demo_frame();
+    d.frames_per_second = 25;
     d.vendor_id = wine_case::vendor;
     d.product_id = product;
     d.flickering_senders = {12};
@@ -30,9 +37,10 @@ sim::frame_description model(std::uint16_t product)
     return d;
 }
 
-std::unique_ptr<sim::uhid_frame> plug(std::uint16_t product)
+std::unique_ptr<sim::uhid_frame> plug(std::uint16_t product, wine_case::traffic_log& log)
 {
-    return std::make_unique<sim::uhid_frame>(std::make_shared<sim::touch_frame>(model(product)));
+    return std::make_unique<sim::uhid_frame>(std::make_shared<sim::touch_frame>(model(product)),
+                                             log.observer(product));
 }
 
 std::size_t vendor_devices()
@@ -44,7 +52,7 @@ std::size_t vendor_devices()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     sigset_t stop;
     sigemptyset(&stop);
@@ -53,10 +61,11 @@ int main()
     sigaddset(&stop, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // before any thread, which inherits it
 
+    wine_case::traffic_log log(argc > 1 ? argv[1] : "");
     std::vector<std::unique_ptr<sim::uhid_frame>> frames;
-    frames.push_back(plug(wine_case::compared_frame));
-    frames.push_back(plug(wine_case::unplugging_frame));
-    frames.push_back(plug(wine_case::silent_frame));
+    frames.push_back(plug(wine_case::compared_frame, log));
+    frames.push_back(plug(wine_case::unplugging_frame, log));
+    frames.push_back(plug(wine_case::silent_frame, log));
     frames[2]->frame().fault().silent = true;
     e2e::echo_device echo("echo device", wine_case::echo);
 
