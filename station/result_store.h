@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "station/check_record.h"
+
+namespace velmora::orvisto::station {
+
+// What the station keeps cannot be kept, or the results cannot be opened: the message is
+// for the technician as it stands.
+class store_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class result_store {
+public:
+    virtual ~result_store() = default;
+    // Kept once this returns; throws store_error otherwise. Called from one thread at a
+    // time.
+    virtual void store(const check_record& record) = 0;
+};
+
+// `target` is an SQLite file, or a PostgreSQL connection URI or service name, which is
+// backed by the local SQLite file `local` until the server has confirmed each row.
+std::unique_ptr<result_store> open_results(const std::string& target, const std::string& local);
+
+}  // namespace velmora::orvisto::station
