@@ -10,29 +10,6 @@ namespace {
 
 constexpr double longest_run_seconds = 24 * 3600;
 
-bool parse_seconds(const std::string& text, double& out)
-{
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 ||
-        value > longest_run_seconds)
-        return false;
-    out = value;
-    return true;
-}
-
-bool parse_count(const std::string& text, std::optional<std::uint32_t>& out)
-{
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const auto value = static_cast<std::uint32_t>(std::stoul(text));
-    if (value == 0)
-        return false;
-    out = value;
-    return true;
-}
-
 using setter = std::function<bool(options&, const std::string&)>;
 
 setter text(std::optional<std::string> options::*field)
@@ -69,6 +46,29 @@ const std::map<std::string, options::action>& actions()
 }
 
 }  // namespace
+
+bool parse_seconds(const std::string& text, double& out)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 ||
+        value > longest_run_seconds)
+        return false;
+    out = value;
+    return true;
+}
+
+bool parse_count(const std::string& text, std::optional<std::uint32_t>& out)
+{
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const auto value = static_cast<std::uint32_t>(std::stoul(text));
+    if (value == 0)
+        return false;
+    out = value;
+    return true;
+}
 
 parsed_options parse_options(const std::vector<std::string>& args)
 {
@@ -130,8 +130,23 @@ std::string usage_text()
            "  --help           show this help\n"
            "  --version        show the version\n"
            "\n"
+           "The production station: frame after frame until Ctrl+C or SIGTERM, each result kept.\n"
+           "\n"
+           "  --station        check every supported frame as it is plugged in, each once\n"
+           "                   until it is unplugged; takes --seconds, --frames and --table\n"
+           "  --results TARGET keep the results in the SQLite file TARGET, or on the\n"
+           "                   PostgreSQL server of a postgresql:// URI or service=NAME;\n"
+           "                   default: results.sqlite in the user's data folder\n"
+           "  --station-name NAME  the station's name in the results (default: the host name)\n"
+           "  --ask-serial     read the frame's barcode, one line on standard input, before\n"
+           "                   each frame, and check one frame at a time\n"
+           "  --history        counts, yield and the most failing LED positions of the\n"
+           "                   kept results; takes --results, --json and --report FILE.svg\n"
+           "  --since DATE     with --history: from DATE (YYYY-MM-DD) on\n"
+           "  --model NAME     with --history: only frames of the model NAME\n"
+           "\n"
            "Exit status: 0 OK, 1 NG, 2 no controller, controller in use, failed read, or a\n"
-           "usage error.\n";
+           "usage error; the station: 0 when stopped, 2 when a result cannot be kept.\n";
 }
 
 }  // namespace velmora::orvisto::check

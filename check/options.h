@@ -25,6 +25,11 @@ struct parsed_options {
     std::string error;  // empty when the command line is valid
 };
 
+// A run's length: more than 0, at most a day.
+bool parse_seconds(const std::string& text, double& out);
+// A count of scan frames: 1 to 999999999.
+bool parse_count(const std::string& text, std::optional<std::uint32_t>& out);
+
 // `args` without the program name.
 parsed_options parse_options(const std::vector<std::string>& args);
 

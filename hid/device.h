@@ -40,6 +40,8 @@ public:
     virtual bool set_output_report(std::uint8_t id, const bytes& data) = 0;
     virtual std::string manufacturer() const = 0;
     virtual std::string product() const = 0;
+    // The device's serial number string; empty when it has none.
+    virtual std::string serial_number() const = 0;
     virtual std::uint16_t product_id() const = 0;
     virtual std::uint16_t usage() const = 0;
     virtual std::uint16_t usage_page() const = 0;
@@ -52,6 +54,7 @@ protected:
     std::vector<element_type*> element_cache;
     mutable std::string manufacturer_cache;
     mutable std::string product_cache;
+    mutable std::string serial_cache;
 
 private:
     std::string path_;

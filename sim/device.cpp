@@ -101,6 +101,11 @@ std::string device::product() const
     return present() ? frame_->description().name : "";
 }
 
+std::string device::serial_number() const
+{
+    return present() ? frame_->description().serial : "";
+}
+
 std::uint16_t device::product_id() const
 {
     return present() ? frame_->description().product_id : 0;

@@ -22,7 +22,8 @@ struct frame_description {
     std::uint8_t layout = 0;                                   // area 4, byte 0
     std::array<std::uint8_t, 4> firmware_version{1, 0, 0, 0};  // area 10
     std::string name = "virtual frame";                        // area 1 (41 bytes, zero-padded)
-    std::uint32_t id_word_1 = 0, id_word_2 = 0;                // command 16 bytes 2..9
+    std::string serial;                          // the HID serial number string; empty: none
+    std::uint32_t id_word_1 = 0, id_word_2 = 0;  // command 16 bytes 2..9
     std::uint8_t diagonal_inches = 55;
     std::set<std::uint32_t> dead_senders, dead_receivers;  // LED indices (Y run first, then X)
     std::set<std::pair<std::uint32_t, std::uint32_t>> blocked_lines;  // (sender, receiver)

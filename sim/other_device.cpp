@@ -73,6 +73,11 @@ std::string other_device::product() const
     return "other device";
 }
 
+std::string other_device::serial_number() const
+{
+    return {};
+}
+
 std::uint16_t other_device::product_id() const
 {
     return id.product_id;

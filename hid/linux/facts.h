@@ -16,6 +16,7 @@ struct sysfs_facts {
     std::uint16_t vendor_id = 0;
     std::uint16_t product_id = 0;
     std::string name;                               // HID_NAME; empty: unknown
+    std::string uniq;                               // HID_UNIQ; empty: none or unknown
     std::optional<capabilities_type> capabilities;  // of the interface's top-level collection
     std::string usb_device_dir;                     // sysfs folder of the USB parent; empty: none
 };

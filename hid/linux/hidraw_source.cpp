@@ -78,6 +78,7 @@ sysfs_facts facts_of(const interface_entry& entry)
     facts.vendor_id = uevent.vendor_id;
     facts.product_id = uevent.product_id;
     facts.name = uevent.name;
+    facts.uniq = uevent.uniq;
     facts.usb_device_dir = usb_device_dir(entry.hid_device);
     return facts;
 }

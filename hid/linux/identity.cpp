@@ -107,6 +107,22 @@ std::string device_type::product() const
     return product_cache;
 }
 
+std::string device_type::serial_number() const
+{
+    if (!serial_cache.empty())
+        return serial_cache;
+    serial_cache = facts.uniq;
+    if (serial_cache.empty())
+        with_node([this](int fd) {
+            char uniq[max_string] = {};
+            if (::ioctl(fd, HIDIOCGRAWUNIQ(sizeof uniq - 1), uniq) < 0)
+                return false;
+            serial_cache.assign(uniq, ::strnlen(uniq, sizeof uniq));
+            return true;
+        });
+    return serial_cache;
+}
+
 std::uint16_t device_type::vendor_id() const
 {
     const attributes_type* a = attributes();

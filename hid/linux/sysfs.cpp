@@ -85,6 +85,8 @@ uevent_type parse_uevent(const std::string& text)
             parse_hid_id(entry.substr(7), out);
         else if (entry.rfind("HID_NAME=", 0) == 0)
             out.name = std::string(entry.substr(9));
+        else if (entry.rfind("HID_UNIQ=", 0) == 0)
+            out.uniq = std::string(entry.substr(9));
     }
     return out;
 }

@@ -17,9 +17,10 @@ struct uevent_type {
     std::uint16_t vendor_id = 0;
     std::uint16_t product_id = 0;
     std::string name;
+    std::string uniq;
 };
 
-// The HID_ID and HID_NAME lines of a HID device's uevent.
+// The HID_ID, HID_NAME and HID_UNIQ lines of a HID device's uevent.
 uevent_type parse_uevent(const std::string& text);
 
 // The hex number after the last '.' of a HID device's name ("0003:1209:0001.000E" is

@@ -34,6 +34,7 @@ public:
     bool set_output_report(std::uint8_t id, const bytes& data) override;
     std::string manufacturer() const override;
     std::string product() const override;
+    std::string serial_number() const override;
     std::uint16_t product_id() const override;
     std::uint16_t usage() const override;
     std::uint16_t usage_page() const override;

@@ -86,6 +86,11 @@ std::string device_type::product() const
     return hid_string(HidD_GetProductString, product_cache);
 }
 
+std::string device_type::serial_number() const
+{
+    return hid_string(HidD_GetSerialNumberString, serial_cache);
+}
+
 std::uint16_t device_type::vendor_id() const
 {
     const HIDD_ATTRIBUTES* a = attributes();

@@ -89,6 +89,7 @@ uhid_device::uhid_device(const uhid_identity& identity, output_handler on_output
                                 "report descriptor");
     create.type = UHID_CREATE2;
     copy_text(create.u.create2.name, sizeof create.u.create2.name, identity.name);
+    copy_text(create.u.create2.uniq, sizeof create.u.create2.uniq, identity.serial);
     create.u.create2.rd_size = std::uint16_t(identity.report_descriptor.size());
     create.u.create2.bus = BUS_USB;
     create.u.create2.vendor = identity.vendor_id;

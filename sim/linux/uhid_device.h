@@ -17,6 +17,7 @@ struct uhid_identity {
     std::uint16_t vendor_id = 0;
     std::uint16_t product_id = 0;
     HID::bytes report_descriptor;
+    std::string serial;  // the HID serial number (HID_UNIQ); empty: none
 };
 
 // Vendor collection with report id 4: 64-byte input and output reports, id byte included.

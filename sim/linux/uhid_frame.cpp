@@ -10,7 +10,7 @@ namespace {
 uhid_identity identity_of(const frame_description& description)
 {
     return {description.name, description.vendor_id, description.product_id,
-            vendor_report_descriptor(description.usage_page)};
+            vendor_report_descriptor(description.usage_page), description.serial};
 }
 
 }  // namespace

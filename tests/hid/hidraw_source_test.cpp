@@ -23,10 +23,10 @@ const std::vector<std::uint8_t> mouse_descriptor = {
     0x95, 0x01, 0x75, 0x05, 0x81, 0x03, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15,
     0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0, 0xC0};
 
-std::string uevent(const std::string& id, const std::string& name)
+std::string uevent(const std::string& id, const std::string& name, const std::string& uniq = "")
 {
     return "DRIVER=hid-generic\nHID_ID=" + id + "\nHID_NAME=" + name +
-           "\nHID_PHYS=\nHID_UNIQ=\nMODALIAS=hid:b0003g0001\n";
+           "\nHID_PHYS=\nHID_UNIQ=" + uniq + "\nMODALIAS=hid:b0003g0001\n";
 }
 
 // hidraw numbers were reused: creation order is mouse (0x02), USB frame (0x0A), virtual
@@ -39,7 +39,8 @@ protected:
                         uevent("0003:00001209:00000001", "virtual frame"), vendor_descriptor);
         tree.make_usb_device("pci0000:00/usb1/1-1", "Velmora", "IR Frame 55", "0203");
         tree.add_hidraw("hidraw1", "pci0000:00/usb1/1-1/1-1:1.0", "0003:1209:0002.000A",
-                        uevent("0003:00001209:00000002", "Velmora IR Frame 55"), vendor_descriptor);
+                        uevent("0003:00001209:00000002", "Velmora IR Frame 55", "F55-000123"),
+                        vendor_descriptor);
         tree.add_hidraw("hidraw2", "pci0000:00/usb1/1-2/1-2:1.0", "0003:046D:C077.0002",
                         uevent("0003:0000046D:0000C077", "Some Mouse"), mouse_descriptor);
         // No readable descriptor: not listed.
@@ -86,10 +87,11 @@ TEST_F(HidrawSource, IdentifiesDevicesFromSysfs)
         std::uint16_t vendor, product, page, usage, version;
         const char* manufacturer;
         const char* product_name;
+        const char* serial;
     } expected[] = {
-        {0x046D, 0xC077, 0x0001, 0x0002, 0, "", "Some Mouse"},
-        {0x1209, 0x0002, 0xFF00, 0x0001, 0x0203, "Velmora", "IR Frame 55"},
-        {0x1209, 0x0001, 0xFF00, 0x0001, 0, "", "virtual frame"},
+        {0x046D, 0xC077, 0x0001, 0x0002, 0, "", "Some Mouse", ""},
+        {0x1209, 0x0002, 0xFF00, 0x0001, 0x0203, "Velmora", "IR Frame 55", "F55-000123"},
+        {0x1209, 0x0001, 0xFF00, 0x0001, 0, "", "virtual frame", ""},
     };
     for (std::size_t i = 0; i < list.size(); ++i) {
         const HID::device_type& d = *list[i];
@@ -100,6 +102,7 @@ TEST_F(HidrawSource, IdentifiesDevicesFromSysfs)
         EXPECT_EQ(d.version_number(), expected[i].version) << i;
         EXPECT_EQ(d.manufacturer(), expected[i].manufacturer) << i;
         EXPECT_EQ(d.product(), expected[i].product_name) << i;
+        EXPECT_EQ(d.serial_number(), expected[i].serial) << i;
     }
 }
 
@@ -149,6 +152,7 @@ TEST_F(HidrawSource, NoNodeIsOpenedToListFilterOrDescribeDevices)
         device->usage();
         device->manufacturer();
         device->product();
+        device->serial_number();
     }
     EXPECT_EQ(opens.opened(), std::vector<std::string>{});
 }

@@ -51,6 +51,7 @@ public:
     bool set_output_report(std::uint8_t, const HID::bytes&) override { return false; }
     std::string manufacturer() const override { return {}; }
     std::string product() const override { return {}; }
+    std::string serial_number() const override { return {}; }
     std::uint16_t product_id() const override { return 1; }
     std::uint16_t usage() const override { return 1; }
     std::uint16_t usage_page() const override { return 0xFF00; }

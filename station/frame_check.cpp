@@ -1,0 +1,80 @@
+#include "station/frame_check.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "check/controller_check.h"
+#include "check/device_lock.h"
+#include "check/findings.h"
+#include "check/recording_writer.h"
+
+namespace velmora::orvisto::station {
+namespace {
+
+std::string utc_stamp(std::chrono::system_clock::time_point time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &seconds);
+#else
+    gmtime_r(&seconds, &utc);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() %
+        1000;
+    const std::string fraction = std::to_string(1000 + millis).substr(1);
+    return std::string(text) + "." + fraction;
+}
+
+void take_result(check_record& record, const check::check_result& result)
+{
+    record.result = result;
+    record.findings = check::find(result);
+    record.identity.firmware_version = result.firmware_version;
+    record.identity.config_version = result.config_version;
+    record.outcome = record.findings.ok() ? verdict::ok : verdict::ng;
+}
+
+}  // namespace
+
+std::string recording_name(std::chrono::system_clock::time_point time, const plugged_frame& frame)
+{
+    const frame_identity& id = frame.identity;
+    const std::string& key = !id.serial.empty()    ? id.serial
+                             : !id.barcode.empty() ? id.barcode
+                                                   : frame.path;
+    return utc_stamp(time) + "-" + check::lock_file_name(key) + ".orvrec";
+}
+
+checked_frame check_frame(const plugged_frame& frame, const frame_check_settings& settings)
+{
+    checked_frame checked;
+    check_record& record = checked.record;
+    record.time = std::chrono::system_clock::now();
+    record.station_name = settings.station_name;
+    record.identity = frame.identity;
+    record.result.path = frame.path;
+
+    const auto file =
+        std::filesystem::path(settings.recordings) / recording_name(record.time, frame);
+    check::recording_writer recorder(file.string());
+    const auto outcome =
+        check::check_controller(frame.path, settings.table, settings.limits, &recorder);
+    if (!outcome.result) {
+        checked.failure = outcome.failure;
+        return checked;
+    }
+    take_result(record, *outcome.result);
+    if (record.outcome == verdict::ng) {
+        if (recorder.finish())
+            record.recording_file = file.string();
+        else
+            checked.recording_lost = true;
+    }
+    return checked;
+}
+
+}  // namespace velmora::orvisto::station

@@ -1,0 +1,66 @@
+#include "station/results_location.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace velmora::orvisto::station {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+fs::path data_folder()
+{
+#ifdef _WIN32
+    return environment("LOCALAPPDATA");
+#else
+    // Relative values are to be ignored, as the base directory rules say.
+    const fs::path xdg = environment("XDG_DATA_HOME");
+    if (xdg.is_absolute())
+        return xdg;
+    const std::string home = environment("HOME");
+    return home.empty() ? fs::path() : fs::path(home) / ".local" / "share";
+#endif
+}
+
+bool make_folder(const fs::path& folder, std::string& error)
+{
+    std::error_code failure;
+    fs::create_directories(folder, failure);
+    if (failure)
+        error = "cannot make the folder " + folder.string() + ": " + failure.message();
+    return !failure;
+}
+
+}  // namespace
+
+std::string default_results_file(std::string& error)
+{
+    const fs::path base = data_folder();
+    if (base.empty()) {
+        error = "no data folder to keep the results in (give --results)";
+        return {};
+    }
+    const fs::path folder = base / "orvisto";
+    return make_folder(folder, error) ? (folder / "results.sqlite").string() : std::string();
+}
+
+bool names_server(const std::string& target)
+{
+    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0 ||
+           target.rfind("service=", 0) == 0;
+}
+
+std::string recordings_folder(const std::string& results_file, std::string& error)
+{
+    const fs::path folder = fs::absolute(fs::path(results_file)).parent_path() / "recordings";
+    return make_folder(folder, error) ? folder.string() : std::string();
+}
+
+}  // namespace velmora::orvisto::station

@@ -1,0 +1,95 @@
+#include "tests/station/station_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace stationtest {
+namespace {
+
+std::string new_folder()
+{
+    static const auto temporary = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (;;) {
+        const auto candidate = temporary / ("orvisto-station-test." + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate))
+            return candidate.string();
+    }
+}
+
+void hold_locks_in(const std::string& folder)
+{
+#ifdef _WIN32
+    _putenv_s("TMP", folder.c_str());
+#else
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+#endif
+}
+
+}  // namespace
+
+station_test::station_test() : folder(new_folder())
+{
+    hold_locks_in(folder);
+    settings.check.table = {{0x1209, 0x0001, "Virtual frame"}};
+    settings.check.limits = {10, 20};
+    settings.check.station_name = "line-1";
+    settings.check.recordings = folder + "/recordings";
+    std::filesystem::create_directory(settings.check.recordings);
+}
+
+station_test::~station_test()
+{
+    if (running.joinable())
+        stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void station_test::start(std::string text)
+{
+    input.str(std::move(text));
+    running = std::thread([this] {
+        status = velmora::orvisto::station::run_station(
+            settings, store, input, out_stream, err_stream, [this] { return stopping.load(); });
+        done = true;
+    });
+}
+
+int station_test::stop()
+{
+    stopping = true;
+    return finish();
+}
+
+int station_test::finish()
+{
+    running.join();
+    out = out_stream.str();
+    err = err_stream.str();
+    return status;
+}
+
+sim::frame_description station_test::frame(int number, const std::string& serial)
+{
+    sim::frame_description d = sim::demo_frame();
+    d.path = "sim:frame" + std::to_string(number);
+    d.serial = serial;
+    return d;
+}
+
+std::shared_ptr<sim::touch_frame> station_test::plug(const sim::frame_description& description)
+{
+    return source.get().add(description);
+}
+
+std::vector<std::string> station_test::recordings() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(settings.check.recordings))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+}  // namespace stationtest
