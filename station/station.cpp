@@ -52,8 +52,7 @@ public:
             look_for_frames();
             wait_a_while();
         }
-        for (running_check& check : checks)
-            check.thread.join();
+        wait_for_all();
         report_finished();
         write_counts(counts, out);
         out.flush();
@@ -120,6 +119,15 @@ private:
         std::unique_lock<std::mutex> hold(lock);
         finished.wait_for(hold, look_interval, [this] {
             return std::any_of(checks.begin(), checks.end(),
+                               [](const running_check& check) { return check.done.has_value(); });
+        });
+    }
+
+    void wait_for_all()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        finished.wait(hold, [this] {
+            return std::all_of(checks.begin(), checks.end(),
                                [](const running_check& check) { return check.done.has_value(); });
         });
     }

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "station/options.h"
+#include "station/results_location.h"
+
+namespace {
+
+using namespace velmora::orvisto::station;
+
+TEST(station_options, only_the_station_and_history_options_leave_the_one_check)
+{
+    EXPECT_FALSE(wants_station({}));
+    EXPECT_FALSE(wants_station({"--json", "--frames", "50", "--report", "a.svg"}));
+    EXPECT_TRUE(wants_station({"--frames", "50", "--station"}));
+    EXPECT_TRUE(wants_station({"--results=x.sqlite"}));
+    EXPECT_TRUE(wants_station({"--ask-serial"}));
+}
+
+TEST(station_options, reads_the_station_and_the_history)
+{
+    const auto station =
+        parse_options({"--station", "--results", "line.sqlite", "--station-name=A2", "--ask-serial",
+                       "--seconds", "1.5", "--frames=50", "--table", "t.txt"});
+    ASSERT_EQ(station.error, "");
+    EXPECT_EQ(station.values.what, options::action::station);
+    EXPECT_EQ(station.values.results, "line.sqlite");
+    EXPECT_EQ(station.values.station_name, "A2");
+    EXPECT_TRUE(station.values.ask_serial);
+    EXPECT_DOUBLE_EQ(station.values.seconds, 1.5);
+    EXPECT_EQ(station.values.frames, 50u);
+    EXPECT_EQ(station.values.table, "t.txt");
+
+    const auto history = parse_options({"--history", "--since", "2026-12-01", "--model", "Frame 55",
+                                        "--json", "--report", "h.svg"});
+    ASSERT_EQ(history.error, "");
+    EXPECT_EQ(history.values.what, options::action::history);
+    EXPECT_EQ(history.values.history.since, "2026-12-01");
+    EXPECT_EQ(history.values.history.model, "Frame 55");
+    EXPECT_TRUE(history.values.history.json);
+    EXPECT_EQ(history.values.history.report, "h.svg");
+    EXPECT_FALSE(history.values.results);
+}
+
+TEST(station_options, bad_combinations_are_usage_errors)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--station", "--history"}, "--station and --history cannot go together"},
+        {{"--results", "a.sqlite"}, "the results options need --station or --history"},
+        {{"--ask-serial", "--frames", "5"}, "the results options need --station or --history"},
+        {{"--station", "--json"}, "--json cannot go with --station"},
+        {{"--station", "--report", "a.svg"}, "--report cannot go with --station"},
+        {{"--station", "--since", "2026-01-01"}, "--since cannot go with --station"},
+        {{"--history", "--ask-serial"}, "--ask-serial cannot go with --history"},
+        {{"--history", "--frames", "5"}, "--frames cannot go with --history"},
+        {{"--history", "--station-name", "A"}, "--station-name cannot go with --history"},
+        {{"--station", "--device", "/dev/hidraw0"},
+         "'--device' cannot go with --station or --history"},
+        {{"--station", "--record", "a"}, "'--record' cannot go with --station or --history"},
+        {{"--station", "--list"}, "'--list' cannot go with --station or --history"},
+        {{"--history", "--since", "2026-13-01"}, "invalid value for --since: '2026-13-01'"},
+        {{"--history", "--since", "26-01-01"}, "invalid value for --since: '26-01-01'"},
+        {{"--station", "--frames", "0"}, "invalid value for --frames: '0'"},
+        {{"--station", "--seconds", "-1"}, "invalid value for --seconds: '-1'"},
+        {{"--station", "--results"}, "--results needs a value"},
+        {{"--station", "--results="}, "invalid value for --results: ''"},
+        {{"--station=yes"}, "--station takes no value"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parse_options(c.args);
+        EXPECT_EQ(parsed.error, c.error) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(results_location, servers_are_named_by_uri_or_service_and_everything_else_is_a_file)
+{
+    EXPECT_TRUE(names_server("postgresql://line@db.example/results"));
+    EXPECT_TRUE(names_server("postgres:///results?host=/run/pg"));
+    EXPECT_TRUE(names_server("service=line3"));
+    EXPECT_FALSE(names_server("results.sqlite"));
+    EXPECT_FALSE(names_server("results"));
+    EXPECT_FALSE(names_server("/srv/postgresql/results.sqlite"));
+}
+
+#ifndef _WIN32
+// The user's data folder as the base directory rules give it, made when missing; and the
+// recordings beside the results.
+TEST(results_location, the_default_file_is_in_the_users_data_folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("orvisto-location-" + std::to_string(getpid()));
+    std::string error;
+
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    EXPECT_EQ(default_results_file(error), (root / "data/orvisto/results.sqlite").string());
+    EXPECT_TRUE(fs::is_directory(root / "data/orvisto"));
+
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    setenv("HOME", (root / "home").c_str(), 1);
+    EXPECT_EQ(default_results_file(error),
+              (root / "home/.local/share/orvisto/results.sqlite").string());
+
+    EXPECT_EQ(recordings_folder((root / "line/results.sqlite").string(), error),
+              (root / "line/recordings").string());
+    EXPECT_TRUE(fs::is_directory(root / "line/recordings"));
+
+    std::ofstream(root / "blocked") << "a file where the folder should go";
+    setenv("XDG_DATA_HOME", (root / "blocked").c_str(), 1);
+    EXPECT_EQ(default_results_file(error), "");
+    EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
+    fs::remove_all(root);
+}
+#endif
+
+}  // namespace
