@@ -33,7 +33,7 @@ std::unique_ptr<sim::uhid_device> foreign_device(const std::string& kind, std::u
                                                  const HID::bytes& descriptor)
 {
     return std::make_unique<sim::uhid_device>(
-        sim::uhid_identity{e2e::unique_name(kind), vendor, product, descriptor},
+        sim::uhid_identity{e2e::unique_name(kind), vendor, product, descriptor, ""},
         [](const HID::bytes&) {});
 }
 

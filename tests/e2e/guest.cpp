@@ -9,7 +9,7 @@ namespace e2e {
 echo_device::echo_device(std::string name, std::uint16_t product) : name(std::move(name))
 {
     device = std::make_unique<sim::uhid_device>(
-        sim::uhid_identity{this->name, test_vendor, product, sim::vendor_report_descriptor()},
+        sim::uhid_identity{this->name, test_vendor, product, sim::vendor_report_descriptor(), ""},
         [this](const HID::bytes& report) {
             ++outputs;
             if (!silent)
