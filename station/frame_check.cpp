@@ -1,32 +1,24 @@
 #include "station/frame_check.h"
 
-#include <ctime>
 #include <filesystem>
 
 #include "check/controller_check.h"
 #include "check/device_lock.h"
 #include "check/findings.h"
 #include "check/recording_writer.h"
+#include "station/calendar_text.h"
 
 namespace velmora::orvisto::station {
 namespace {
 
+// To the millisecond, so that two frames' names differ.
 std::string utc_stamp(std::chrono::system_clock::time_point time)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &seconds);
-#else
-    gmtime_r(&seconds, &utc);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() %
         1000;
-    const std::string fraction = std::to_string(1000 + millis).substr(1);
-    return std::string(text) + "." + fraction;
+    return calendar_text(time, "%Y%m%d-%H%M%S", clock_zone::utc) + "." +
+           std::to_string(1000 + millis).substr(1);
 }
 
 void take_result(check_record& record, const check::check_result& result)

@@ -1,25 +1,10 @@
 #include "station/station_line.h"
 
-#include <ctime>
-
 #include "check/format.h"
+#include "station/calendar_text.h"
 
 namespace velmora::orvisto::station {
 namespace {
-
-std::string local_time(std::chrono::system_clock::time_point time)
-{
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 std::string identity_text(const frame_identity& id)
 {
@@ -69,7 +54,8 @@ std::string bad_leds(const check::findings& found)
 std::string station_line(const checked_frame& checked)
 {
     const check_record& r = checked.record;
-    std::string line = local_time(r.time) + "  " + identity_text(r.identity) + "  ";
+    std::string line = calendar_text(r.time, "%Y-%m-%d %H:%M:%S", clock_zone::local) + "  " +
+                       identity_text(r.identity) + "  ";
     switch (r.outcome) {
     case verdict::interrupted:
         return line + "interrupted: " + checked.failure;

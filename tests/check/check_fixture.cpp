@@ -1,44 +1,18 @@
 #include "tests/check/check_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "check/check.h"
 #include "check/replay/sim_replay.h"
+#include "tests/support/test_folder.h"
 
 namespace checktest {
-namespace {
 
-std::string new_folder()
+check_test::check_test() : folder(orvisto_test::new_test_folder("orvisto-check-test"))
 {
-    // Taken once: on Windows the lock folder of each test is the temporary folder.
-    static const auto temporary = std::filesystem::temp_directory_path();
-    std::random_device random;
-    for (;;) {
-        const auto candidate = temporary / ("orvisto-check-test." + std::to_string(random()));
-        if (std::filesystem::create_directory(candidate))
-            return candidate.string();
-    }
-}
-
-// Where the platform's lock files go, so that each test's locks are its own.
-void hold_locks_in(const std::string& folder)
-{
-#ifdef _WIN32
-    _putenv_s("TMP", folder.c_str());
-#else
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-#endif
-}
-
-}  // namespace
-
-check_test::check_test() : folder(new_folder())
-{
-    hold_locks_in(folder);
+    orvisto_test::hold_locks_in(folder);
     table = file("controllers.txt");
     write_file("controllers.txt", "0x1209 0x0001 Virtual frame\n");
 }

@@ -1,37 +1,14 @@
 #include "tests/station/station_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <random>
+
+#include "tests/support/test_folder.h"
 
 namespace stationtest {
-namespace {
 
-std::string new_folder()
+station_test::station_test() : folder(orvisto_test::new_test_folder("orvisto-station-test"))
 {
-    static const auto temporary = std::filesystem::temp_directory_path();
-    std::random_device random;
-    for (;;) {
-        const auto candidate = temporary / ("orvisto-station-test." + std::to_string(random()));
-        if (std::filesystem::create_directory(candidate))
-            return candidate.string();
-    }
-}
-
-void hold_locks_in(const std::string& folder)
-{
-#ifdef _WIN32
-    _putenv_s("TMP", folder.c_str());
-#else
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-#endif
-}
-
-}  // namespace
-
-station_test::station_test() : folder(new_folder())
-{
-    hold_locks_in(folder);
+    orvisto_test::hold_locks_in(folder);
     settings.check.table = {{0x1209, 0x0001, "Virtual frame"}};
     settings.check.limits = {10, 20};
     settings.check.station_name = "line-1";

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
 #include <ext/stdio_sync_filebuf.h>
+#include <filesystem>
 
 #include "station/stop_signal.h"
 #include "tests/station/station_fixture.h"
