@@ -55,6 +55,7 @@ private:
     const capabilities_type* capabilities() const;
     const attributes_type* attributes() const;
     std::string usb_string(const char* attribute) const;
+    void node_string(unsigned long request, std::string& text) const;
     bytes get_report(report_request request, std::vector<std::uint8_t>& buffer, std::size_t length,
                      std::uint8_t id);
     bool set_report(report_request request, std::vector<std::uint8_t>& buffer, std::size_t length,

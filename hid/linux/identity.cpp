@@ -81,6 +81,18 @@ std::string device_type::usb_string(const char* attribute) const
     return text;
 }
 
+// A string the open node gives through `request` (of max_string - 1 bytes at most).
+void device_type::node_string(unsigned long request, std::string& text) const
+{
+    with_node([&](int fd) {
+        char value[max_string] = {};
+        if (::ioctl(fd, request, value) < 0)
+            return false;
+        text.assign(value, ::strnlen(value, sizeof value));
+        return true;
+    });
+}
+
 std::string device_type::manufacturer() const
 {
     if (manufacturer_cache.empty())
@@ -97,13 +109,7 @@ std::string device_type::product() const
     if (product_cache.empty())
         product_cache = facts.name;
     if (product_cache.empty())
-        with_node([this](int fd) {
-            char name[max_string] = {};
-            if (::ioctl(fd, HIDIOCGRAWNAME(sizeof name - 1), name) < 0)
-                return false;
-            product_cache.assign(name, ::strnlen(name, sizeof name));
-            return true;
-        });
+        node_string(HIDIOCGRAWNAME(max_string - 1), product_cache);
     return product_cache;
 }
 
@@ -113,13 +119,7 @@ std::string device_type::serial_number() const
         return serial_cache;
     serial_cache = facts.uniq;
     if (serial_cache.empty())
-        with_node([this](int fd) {
-            char uniq[max_string] = {};
-            if (::ioctl(fd, HIDIOCGRAWUNIQ(sizeof uniq - 1), uniq) < 0)
-                return false;
-            serial_cache.assign(uniq, ::strnlen(uniq, sizeof uniq));
-            return true;
-        });
+        node_string(HIDIOCGRAWUNIQ(max_string - 1), serial_cache);
     return serial_cache;
 }
 

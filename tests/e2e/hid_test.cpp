@@ -14,6 +14,7 @@
 
 #include "hid/enumerate.h"
 #include "hid/filter.h"
+#include "hid/linux/device.h"
 #include "tests/e2e/guest.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(real_kernel, vendor_usage_page_filter_keeps_the_frame_and_drops_a_mouse)
 {
     const std::string mouse_name = e2e::unique_name("mouse");
     sim::uhid_device mouse(
-        {mouse_name, e2e::test_vendor, e2e::test_product, sim::boot_mouse_report_descriptor()},
+        {mouse_name, e2e::test_vendor, e2e::test_product, sim::boot_mouse_report_descriptor(), ""},
         [](const HID::bytes&) {});
     auto listed_mouse = e2e::await_device(mouse_name);
     ASSERT_NE(listed_mouse, nullptr);
@@ -82,6 +83,25 @@ TEST_F(real_kernel, identifies_the_frame_and_leaves_it_closed)
     EXPECT_EQ(device->usage(), 0x0001);
     EXPECT_EQ(device->product(), frame->name);
     EXPECT_FALSE(device->close());
+}
+
+// The serial string: from sysfs for a listed device, from the node for one opened knowing
+// nothing, and never by opening the node just to ask.
+TEST(real_kernel_serial, comes_from_sysfs_and_from_the_open_node)
+{
+    const std::string name = e2e::unique_name("frame with serial");
+    sim::uhid_device with_serial(
+        {name, e2e::test_vendor, e2e::test_product, sim::vendor_report_descriptor(), "F55-UNIQ-7"},
+        [](const HID::bytes&) {});
+    const auto listed = e2e::await_device(name);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->serial_number(), "F55-UNIQ-7");
+
+    HID::linux::device_type bare(listed->path());
+    EXPECT_EQ(bare.serial_number(), "");
+    ASSERT_TRUE(bare.open(HID::device_type::access_read));
+    EXPECT_EQ(bare.serial_number(), "F55-UNIQ-7");
+    bare.close();
 }
 
 // What a user without the udev rule meets: the node is root's alone. Such a frame must not
@@ -189,7 +209,7 @@ TEST(real_kernel_collections, the_frame_collection_reads_only_its_own_reports)
     const HID::bytes frame_collection = sim::vendor_report_descriptor();
     descriptor.insert(descriptor.end(), frame_collection.begin(), frame_collection.end());
     const std::string name = e2e::unique_name("touch and frame");
-    sim::uhid_device both({name, e2e::test_vendor, e2e::test_product, descriptor},
+    sim::uhid_device both({name, e2e::test_vendor, e2e::test_product, descriptor, ""},
                           [](const HID::bytes&) {});
     HID::filter::usagePage vendor_page(0xFF00);
     auto device = e2e::await_device(name, &vendor_page);
