@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 
 #include "sim/frame_description.h"
 #include "sim/source.h"
+#include "tests/support/std_regex.h"
 
 namespace checktest {
 
@@ -37,12 +37,6 @@ protected:
     std::string table;
     sim::scoped_source source;
 };
-
-// gtest's own regular expressions are POSIX's on Linux but a small subset on Windows.
-MATCHER_P(ContainsStdRegex, pattern, "contains regular expression \"" + std::string(pattern) + "\"")
-{
-    return std::regex_search(arg, std::regex(pattern));
-}
 
 // The 1-based numbers on one axis of a set of LED indices.
 std::vector<std::uint32_t> numbers_on(const std::set<std::uint32_t>& leds,

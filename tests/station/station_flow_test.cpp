@@ -11,6 +11,7 @@
 #include "sim/presets.h"
 #include "tests/station/station_fixture.h"
 #include "tests/support/eventually.h"
+#include "tests/support/std_regex.h"
 
 namespace stationtest {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 using namespace velmora::orvisto::station;
 using std::chrono::seconds;
 using testing::HasSubstr;
-using testing::MatchesRegex;
 
 std::vector<std::string> lines_of(const std::string& text)
 {
@@ -82,10 +82,11 @@ TEST_F(station_test, checks_frames_one_after_another_each_once_until_unplugged)
 
     const auto lines = lines_of(out);
     ASSERT_EQ(lines.size(), 4u) << out;
-    EXPECT_THAT(lines[0], MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}  serial F55-0001  "
-                                       "1209:0001 Virtual frame  NG dead senders X 19, Y 6; dead "
-                                       "receivers X 40, Y 21.*  \\(firmware 1.4.2.7, geometry "
-                                       "2.3.0.0\\)"));
+    EXPECT_THAT(lines[0],
+                ContainsStdRegex("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}  serial F55-0001  "
+                                 "1209:0001 Virtual frame  NG dead senders X 19, Y 6; dead "
+                                 "receivers X 40, Y 21.*  \\(firmware 1.4.2.7, geometry "
+                                 "2.3.0.0\\)$"));
     EXPECT_THAT(lines[1], HasSubstr("  no serial  1209:0001 Virtual frame  OK  (firmware"));
     EXPECT_THAT(lines[2], HasSubstr("serial F55-0002"));
     EXPECT_EQ(lines[3], "checked 3, OK 1, NG 2, interrupted 0");
