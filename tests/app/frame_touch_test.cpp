@@ -176,6 +176,21 @@ TEST_F(FrameTouchTest, TheCountFollowsFingersThatRestAndLift)
     EXPECT_TRUE(shows(0)) << "lifted after a move; shows " << ShownTouchCount();
 }
 
+// Fingers that touched and lifted in the other modes are gone when the drawing test comes:
+// it shows none of them, and nothing drawn.
+TEST_F(FrameTouchTest, FingersLiftedInTheOtherModesAreNotCounted)
+{
+    Stroke(1, wxPoint(200, 120), wxPoint(200, 300));
+    Touch(GDK_TOUCH_BEGIN, 2, wxPoint(400, 120));
+    Touch(GDK_TOUCH_BEGIN, 3, wxPoint(500, 120));
+    Touch(GDK_TOUCH_END, 3, wxPoint(500, 120));
+    Touch(GDK_TOUCH_END, 2, wxPoint(400, 120));
+    EnterDrawing();
+    ASSERT_TRUE(RunEventsUntil([&] { return ShownTouchCount() == 0; }))
+        << "shows " << ShownTouchCount();
+    EXPECT_FALSE(Painted(wxPoint(200, 210)));
+}
+
 // Outside the drawing test touches only set the count; a finger that went down there and
 // moves in the drawing test starts its line where the drawing test first sees it.
 TEST_F(FrameTouchTest, TouchesOutsideTheDrawingTestOnlyCount)

@@ -83,6 +83,10 @@ TEST(TouchRecords, DownAndUpAdjustTheCountOnlyBetweenNoneAndOne)
         std::int32_t count = c.before;
         DecodeTouch(Record(c.flags, 1, 100, 100), strokes, count);
         EXPECT_EQ(count, c.after) << "flags " << c.flags << " from " << c.before;
+        // Outside the drawing test, where nothing is drawn, the count follows the same way.
+        count = c.before;
+        CountTouch(Record(c.flags, 1, 100, 100), count);
+        EXPECT_EQ(count, c.after) << "counted only: flags " << c.flags << " from " << c.before;
     }
 }
 
