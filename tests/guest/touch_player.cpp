@@ -29,8 +29,10 @@ namespace {
 
 using testing::ScreenPixels;
 
-// Generous: the guest's processor is emulated.
-constexpr std::chrono::seconds limit(60);
+// Generous, as the guest's processor is emulated: for the demo to start and connect, and
+// for one step to reach the screen.
+constexpr std::chrono::seconds startLimit(60);
+constexpr std::chrono::seconds limit(30);
 
 // A pixel that a line shows, or the white beside it.
 struct Probe {
@@ -146,7 +148,7 @@ public:
     bool PlayIn(const std::string& name)
     {
         const std::int32_t mode = ModeNamed(name);
-        if (!orvisto_test::eventually([&] { return ShowsMode(mode); }, limit)) {
+        if (!orvisto_test::eventually([&] { return ShowsMode(mode); }, startLimit)) {
             std::cerr << "guest-touch: the screen never showed " << name << "\n";
             return false;
         }
