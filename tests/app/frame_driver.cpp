@@ -1,13 +1,12 @@
 #include "tests/app/frame_driver.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/uiaction.h>
 
-#include "tests/app/shown_screen.h"
+#include "tests/app/screen_pictures.h"
 #include "tests/views/wx_test_main.h"
 
 namespace velmora::orvisto::testing {
@@ -74,24 +73,14 @@ wxSize FrameDriver::Visible() const
     return wxSize(std::min(client.x, screen.x), std::min(client.y, screen.y));
 }
 
-// Read from the display server's screen where the window's client area lies: what the
-// user sees, whichever buffers the toolkit painted through.
 wxImage FrameDriver::Grab() const
 {
-    const wxSize size = Visible();
-    const wxPoint origin = m_frame->ClientToScreen(wxPoint(0, 0));
-    return ScreenPixels(wxRect(origin, size));
+    return GrabScreen(wxRect(m_frame->ClientToScreen(wxPoint(0, 0)), Visible()));
 }
 
 wxImage FrameDriver::Expected(const ViewState& state) const
 {
-    return ViewPixels(state, m_frame->GetClientSize()).GetSubImage(wxRect(Visible()));
-}
-
-bool FrameDriver::SameImage(const wxImage& a, const wxImage& b)
-{
-    return a.GetSize() == b.GetSize() &&
-           std::memcmp(a.GetData(), b.GetData(), 3u * a.GetWidth() * a.GetHeight()) == 0;
+    return PaintedScreen(state, m_frame->GetClientSize(), Visible());
 }
 
 }  // namespace velmora::orvisto::testing

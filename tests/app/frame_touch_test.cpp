@@ -11,14 +11,14 @@
 #include "sim/frame_description.h"
 #include "sim/source.h"
 #include "tests/app/gtk_touch_events.h"
-#include "tests/app/shown_screen.h"
+#include "tests/app/screen_pictures.h"
 #include "tests/views/wx_test_main.h"
 
 namespace velmora::orvisto {
 namespace {
 
+using testing::GrabScreen;
 using testing::RunEventsUntil;
-using testing::ScreenPixels;
 using testing::SendTouch;
 using testing::ShownTouchCount;
 
@@ -94,10 +94,7 @@ protected:
         Touch(GDK_TOUCH_END, contact, to);
     }
 
-    bool Painted(wxPoint at)
-    {
-        return At(ScreenPixels(wxRect(at, wxSize(1, 1))), 0, 0) != *wxWHITE;
-    }
+    bool Painted(wxPoint at) { return At(GrabScreen(wxRect(at, wxSize(1, 1))), 0, 0) != *wxWHITE; }
 
     sim::scoped_source frames;
     std::shared_ptr<sim::touch_frame> controller;
@@ -120,7 +117,7 @@ TEST_F(FrameTouchTest, StrokesTakeThePaletteInTurnAndATapSkipsAColour)
     }
     ASSERT_TRUE(RunEventsUntil([&] { return Painted(wxPoint(column(9), 210)); }));
 
-    const wxImage shown = ScreenPixels(wxRect(0, 0, 1300, 320));
+    const wxImage shown = GrabScreen(wxRect(0, 0, 1300, 320));
     const int first = PaletteIndex(At(shown, column(0), 210));
     ASSERT_NE(first, -1) << At(shown, column(0), 210).GetAsString();
     for (int i = 0; i < 10; ++i) {
@@ -145,7 +142,7 @@ TEST_F(FrameTouchTest, TwoFingersDrawTwoLinesAtOnce)
     }
     ASSERT_TRUE(RunEventsUntil([&] { return Painted(wxPoint(600, 290)); }));
     EXPECT_EQ(ShownTouchCount(), 2);
-    const wxImage shown = ScreenPixels(wxRect(0, 0, 700, 320));
+    const wxImage shown = GrabScreen(wxRect(0, 0, 700, 320));
     const int first = PaletteIndex(At(shown, 300, 200));
     ASSERT_NE(first, -1);
     EXPECT_EQ(At(shown, 600, 200), Colour(StrokeSet::palette[(first + 1) % 7]));

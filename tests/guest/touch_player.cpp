@@ -18,7 +18,7 @@
 #include <wx/init.h>
 
 #include "app/stroke_set.h"
-#include "tests/app/shown_screen.h"
+#include "tests/app/screen_pictures.h"
 #include "tests/guest/touch_script.h"
 #include "tests/support/eventually.h"
 #include "worker/mode.h"
@@ -27,7 +27,7 @@ namespace velmora::orvisto::guest {
 
 namespace {
 
-using testing::ScreenPixels;
+using testing::GrabScreen;
 
 // Generous, as the guest's processor is emulated: for the demo to start and connect, and
 // for one step to reach the screen.
@@ -90,7 +90,7 @@ std::vector<std::string> DrawingDiffers(std::size_t played, int fingers)
     if (const int shown = testing::ShownTouchCount(); shown != fingers)
         differs.push_back("the count shows " + std::to_string(shown) + ", not " +
                           std::to_string(fingers));
-    const wxImage screen = ScreenPixels(area);
+    const wxImage screen = GrabScreen(area);
     for (std::size_t i = 0; i < ScriptLines().size(); ++i) {
         const Line& line = ScriptLines()[i];
         for (const Probe& probe : Probes(line, line.step < played)) {
@@ -124,7 +124,7 @@ bool ShowsMode(std::int32_t mode)
 
 bool Save(const char* path)
 {
-    if (ScreenPixels(wxRect(0, 0, Touchscreen::screenWidth, Touchscreen::screenHeight))
+    if (GrabScreen(wxRect(0, 0, Touchscreen::screenWidth, Touchscreen::screenHeight))
             .SaveFile(path, wxBITMAP_TYPE_PNG))
         return true;
     std::cerr << "guest-touch: cannot write " << path << "\n";
@@ -181,7 +181,7 @@ private:
     // after the last contact.
     bool PlayElsewhere()
     {
-        const wxImage before = ScreenPixels(area);
+        const wxImage before = GrabScreen(area);
         for (const Step& step : Script())
             Play(step);
         const int slot = 2 + static_cast<int>(m_resting.size());
@@ -190,7 +190,7 @@ private:
         std::optional<wxPoint> changed;
         orvisto_test::eventually(
             [&] {
-                const wxImage now = ScreenPixels(area);
+                const wxImage now = GrabScreen(area);
                 for (const Line& line : ScriptLines())
                     for (const Probe& probe : Probes(line, false))
                         if (At(now, probe.at) != At(before, probe.at))
