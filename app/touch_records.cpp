@@ -7,15 +7,18 @@ std::int32_t TouchPointCount(std::uint64_t parameter)
     return static_cast<std::int32_t>(parameter & 0xFFFF);
 }
 
-// A record flagged both as a move and an up is a move.
+// A message's point count takes in the contacts that end with it: each up leaves one fewer,
+// so that a finger resting when another lifts is counted alone without waiting for its next
+// message, which a resting finger may never send. A record flagged both as a move and an up
+// is a move.
 void CountTouch(const TouchRecord& record, std::int32_t& touchCount)
 {
     if (record.flags & TouchDown) {
         if (touchCount == 0)
             touchCount = 1;
     } else if (!(record.flags & TouchMove) && (record.flags & TouchUp)) {
-        if (touchCount == 1)
-            touchCount = 0;
+        if (touchCount > 0)
+            --touchCount;
     }
 }
 

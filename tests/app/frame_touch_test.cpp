@@ -163,6 +163,7 @@ TEST_F(FrameTouchTest, TheCountFollowsFingersThatRestAndLift)
     Touch(GDK_TOUCH_BEGIN, 2, wxPoint(600, 100));
     EXPECT_TRUE(shows(2)) << "two fingers at rest; shows " << ShownTouchCount();
     Touch(GDK_TOUCH_END, 1, wxPoint(300, 100));
+    EXPECT_TRUE(shows(1)) << "one of two lifted, the other at rest; shows " << ShownTouchCount();
     Touch(GDK_TOUCH_END, 2, wxPoint(600, 100));
     EXPECT_TRUE(shows(0)) << "all lifted; shows " << ShownTouchCount();
 
@@ -197,7 +198,7 @@ TEST_F(FrameTouchTest, TouchesOutsideTheDrawingTestOnlyCount)
     Touch(GDK_TOUCH_BEGIN, 3, wxPoint(500, 120));
     Touch(GDK_TOUCH_END, 3, wxPoint(500, 120));
     EnterDrawing();
-    ASSERT_TRUE(RunEventsUntil([&] { return ShownTouchCount() == 2; }))
+    ASSERT_TRUE(RunEventsUntil([&] { return ShownTouchCount() == 1; }))
         << "shows " << ShownTouchCount();
     EXPECT_FALSE(Painted(wxPoint(200, 210)));
 

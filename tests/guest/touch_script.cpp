@@ -41,7 +41,8 @@ const std::vector<Step>& Script()
           {Move(0, 1000, 850), Move(1, 1500, 750)},
           {Move(0, 1100, 850), Move(1, 1500, 850)}},
          2},
-        {"both fingers lift at once", {{Up(0), Up(1)}}, 0},
+        {"one of the two fingers lifts, the other rests", {{Up(0)}}, 1},
+        {"the other finger lifts", {{Up(1)}}, 0},
     };
     return script;
 }
