@@ -96,8 +96,9 @@ bench: deps
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
 
-# The README's pictures of each screen, taken under Xvfb with virtual frames, and the
-# program's diagnosis screen on a real X server and a real kernel in a guest.
+# The README's pictures of each screen, taken under Xvfb with virtual frames, and on a
+# real X server and a real kernel in a guest: the program's diagnosis screen and the
+# drawing test touched through a real touchscreen.
 screenshots: build
 	mkdir -p docs/screenshots
 	ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
@@ -109,6 +110,8 @@ screenshots: build
 	  --gtest_filter=*Translated || exit 1; done
 	tests/guest/program_test $(BUILD)/tests/guest/guest_program_case $(BUILD)/app/orvisto \
 	  $(CURDIR)/docs/screenshots/sensor-real-kernel.png
+	tests/guest/touch_test $(BUILD)/app/demo/orvisto-demo $(BUILD)/tests/guest/guest_touch_player \
+	  $(CURDIR)/docs/screenshots/real-touch.png
 
 # The check of the demo frame that the package ships for replaying, and the reports that its
 # replay is expected to give (an NG frame: status 1).

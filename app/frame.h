@@ -64,7 +64,7 @@ private:
     void DrawTouch(const TouchRecord& record);
 #ifdef __WXMSW__
     WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
-    void HandleDrawingTouch(WXWPARAM count, WXLPARAM handle);
+    void HandleTouch(WXWPARAM count, WXLPARAM handle);
 #endif
 
     std::int32_t m_mode;

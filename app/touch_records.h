@@ -20,6 +20,10 @@ struct TouchRecord {
 // word is reserved.
 std::int32_t TouchPointCount(std::uint64_t parameter);
 
+// Applies one record to the shown touch count: a down raises none to one, an up leaves one
+// fewer.
+void CountTouch(const TouchRecord& record, std::int32_t& touchCount);
+
 // Applies one record to the strokes and the shown touch count. Returns the stroke whose
 // new segment is to be drawn, or null when there is none.
 const Stroke* DecodeTouch(const TouchRecord& record, StrokeSet& strokes, std::int32_t& touchCount);

@@ -3,7 +3,9 @@
 
 namespace velmora::orvisto {
 
-// Every mode counts a message's points; only the drawing test decodes its records.
+// Every mode counts a message's points, and a lift of the last finger leaves none, so that
+// the drawing test, entered later, shows no finger that is gone; only the drawing test
+// draws.
 void Frame::RegisterForTouch()
 {
     m_touch =
@@ -11,6 +13,8 @@ void Frame::RegisterForTouch()
             m_touchCount = points;
             if (m_mode == mode_drawing)
                 DrawTouch(record);
+            else
+                CountTouch(record, m_touchCount);
         });
 }
 

@@ -33,17 +33,15 @@ WXLRESULT Frame::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam)
 {
     if (message == WM_TOUCH) {
         m_touchCount = TouchPointCount(wParam);
-        HandleDrawingTouch(wParam, lParam);
+        HandleTouch(wParam, lParam);
     }
     return FrameT::MSWWindowProc(message, wParam, lParam);
 }
 
-// Outside the drawing test the handle is left to the default window procedure, which
-// closes it.
-void Frame::HandleDrawingTouch(WXWPARAM count, WXLPARAM handle)
+// Every mode reads the records, so that a lift of the last finger leaves no count for the
+// drawing test entered later; only the drawing test draws.
+void Frame::HandleTouch(WXWPARAM count, WXLPARAM handle)
 {
-    if (m_mode != mode_drawing)
-        return;
     const UINT inputCount = LOWORD(count);
     const std::unique_ptr<TOUCHINPUT[]> inputs(new (std::nothrow) TOUCHINPUT[inputCount]);
     if (!inputs) {
@@ -54,9 +52,13 @@ void Frame::HandleDrawingTouch(WXWPARAM count, WXLPARAM handle)
     if (GetTouchInputInfo(touch, inputCount, inputs.get(), sizeof(TOUCHINPUT))) {
         for (UINT i = 0; i < inputCount; ++i) {
             const TOUCHINPUT& input = inputs[i];
-            DrawTouch(TouchRecord{
+            const TouchRecord record{
                 static_cast<std::int32_t>(input.x), static_cast<std::int32_t>(input.y),
-                static_cast<std::int32_t>(input.dwID), static_cast<std::uint32_t>(input.dwFlags)});
+                static_cast<std::int32_t>(input.dwID), static_cast<std::uint32_t>(input.dwFlags)};
+            if (m_mode == mode_drawing)
+                DrawTouch(record);
+            else
+                CountTouch(record, m_touchCount);
         }
     }
     CloseTouchInputHandle(touch);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/weakref.h>
@@ -12,14 +11,16 @@
 #include "sim/frame_description.h"
 #include "sim/source.h"
 #include "tests/app/gtk_touch_events.h"
+#include "tests/app/screen_pictures.h"
 #include "tests/views/wx_test_main.h"
-#include "views/draw_view.h"
 
 namespace velmora::orvisto {
 namespace {
 
+using testing::GrabScreen;
 using testing::RunEventsUntil;
 using testing::SendTouch;
+using testing::ShownTouchCount;
 
 wxColour Colour(std::uint32_t colour)
 {
@@ -36,51 +37,6 @@ int PaletteIndex(const wxColour& colour)
     for (std::size_t i = 0; i < StrokeSet::palette.size(); ++i)
         if (Colour(StrokeSet::palette[i]) == colour)
             return static_cast<int>(i);
-    return -1;
-}
-
-// What the display shows, read from the display server: the toolkit's screen context
-// may hand back an older picture.
-wxImage Screen(const wxRect& area)
-{
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y,
-                                                 area.width, area.height);
-    wxImage image(area.GetSize());
-    const int stride = gdk_pixbuf_get_rowstride(shot);
-    const int channels = gdk_pixbuf_get_n_channels(shot);
-    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-    for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(shot);
-    return image;
-}
-
-// The touch count as the drawing screen shows it: the count whose rendering matches the
-// screen where the count is written; -1 when none of the first few does.
-const wxRect countArea(880, 490, 300, 60);
-
-int ShownTouchCount()
-{
-    const wxImage shown = Screen(countArea);
-    for (int count = 0; count < 4; ++count) {
-        wxBitmap reference(countArea.GetRight() + 1, countArea.GetBottom() + 1);
-        wxMemoryDC memory(reference);
-        memory.SetBackground(*wxWHITE_BRUSH);
-        memory.Clear();
-        ViewState state;
-        state.mode = mode_drawing;
-        state.connected = true;
-        state.touchCount = count;
-        PaintView(memory, state);
-        memory.SelectObject(wxNullBitmap);
-        const wxImage drawn = reference.ConvertToImage().GetSubImage(countArea);
-        if (std::equal(drawn.GetData(), drawn.GetData() + 3 * drawn.GetWidth() * drawn.GetHeight(),
-                       shown.GetData()))
-            return count;
-    }
     return -1;
 }
 
@@ -138,7 +94,7 @@ protected:
         Touch(GDK_TOUCH_END, contact, to);
     }
 
-    bool Painted(wxPoint at) { return At(Screen(wxRect(at, wxSize(1, 1))), 0, 0) != *wxWHITE; }
+    bool Painted(wxPoint at) { return At(GrabScreen(wxRect(at, wxSize(1, 1))), 0, 0) != *wxWHITE; }
 
     sim::scoped_source frames;
     std::shared_ptr<sim::touch_frame> controller;
@@ -161,7 +117,7 @@ TEST_F(FrameTouchTest, StrokesTakeThePaletteInTurnAndATapSkipsAColour)
     }
     ASSERT_TRUE(RunEventsUntil([&] { return Painted(wxPoint(column(9), 210)); }));
 
-    const wxImage shown = Screen(wxRect(0, 0, 1300, 320));
+    const wxImage shown = GrabScreen(wxRect(0, 0, 1300, 320));
     const int first = PaletteIndex(At(shown, column(0), 210));
     ASSERT_NE(first, -1) << At(shown, column(0), 210).GetAsString();
     for (int i = 0; i < 10; ++i) {
@@ -186,7 +142,7 @@ TEST_F(FrameTouchTest, TwoFingersDrawTwoLinesAtOnce)
     }
     ASSERT_TRUE(RunEventsUntil([&] { return Painted(wxPoint(600, 290)); }));
     EXPECT_EQ(ShownTouchCount(), 2);
-    const wxImage shown = Screen(wxRect(0, 0, 700, 320));
+    const wxImage shown = GrabScreen(wxRect(0, 0, 700, 320));
     const int first = PaletteIndex(At(shown, 300, 200));
     ASSERT_NE(first, -1);
     EXPECT_EQ(At(shown, 600, 200), Colour(StrokeSet::palette[(first + 1) % 7]));
@@ -207,6 +163,7 @@ TEST_F(FrameTouchTest, TheCountFollowsFingersThatRestAndLift)
     Touch(GDK_TOUCH_BEGIN, 2, wxPoint(600, 100));
     EXPECT_TRUE(shows(2)) << "two fingers at rest; shows " << ShownTouchCount();
     Touch(GDK_TOUCH_END, 1, wxPoint(300, 100));
+    EXPECT_TRUE(shows(1)) << "one of two lifted, the other at rest; shows " << ShownTouchCount();
     Touch(GDK_TOUCH_END, 2, wxPoint(600, 100));
     EXPECT_TRUE(shows(0)) << "all lifted; shows " << ShownTouchCount();
 
@@ -215,6 +172,21 @@ TEST_F(FrameTouchTest, TheCountFollowsFingersThatRestAndLift)
     ASSERT_TRUE(shows(1));
     Touch(GDK_TOUCH_END, 3, wxPoint(300, 200));
     EXPECT_TRUE(shows(0)) << "lifted after a move; shows " << ShownTouchCount();
+}
+
+// Fingers that touched and lifted in the other modes are gone when the drawing test comes:
+// it shows none of them, and nothing drawn.
+TEST_F(FrameTouchTest, FingersLiftedInTheOtherModesAreNotCounted)
+{
+    Stroke(1, wxPoint(200, 120), wxPoint(200, 300));
+    Touch(GDK_TOUCH_BEGIN, 2, wxPoint(400, 120));
+    Touch(GDK_TOUCH_BEGIN, 3, wxPoint(500, 120));
+    Touch(GDK_TOUCH_END, 3, wxPoint(500, 120));
+    Touch(GDK_TOUCH_END, 2, wxPoint(400, 120));
+    EnterDrawing();
+    ASSERT_TRUE(RunEventsUntil([&] { return ShownTouchCount() == 0; }))
+        << "shows " << ShownTouchCount();
+    EXPECT_FALSE(Painted(wxPoint(200, 210)));
 }
 
 // Outside the drawing test touches only set the count; a finger that went down there and
@@ -226,7 +198,7 @@ TEST_F(FrameTouchTest, TouchesOutsideTheDrawingTestOnlyCount)
     Touch(GDK_TOUCH_BEGIN, 3, wxPoint(500, 120));
     Touch(GDK_TOUCH_END, 3, wxPoint(500, 120));
     EnterDrawing();
-    ASSERT_TRUE(RunEventsUntil([&] { return ShownTouchCount() == 2; }))
+    ASSERT_TRUE(RunEventsUntil([&] { return ShownTouchCount() == 1; }))
         << "shows " << ShownTouchCount();
     EXPECT_FALSE(Painted(wxPoint(200, 210)));
 

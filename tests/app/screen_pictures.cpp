@@ -77,4 +77,24 @@ bool SameImage(const wxImage& a, const wxImage& b)
            std::memcmp(a.GetData(), b.GetData(), 3u * a.GetWidth() * a.GetHeight()) == 0;
 }
 
+bool ShowsInArea(const wxRect& area, const ViewState& state)
+{
+    const wxSize client(area.GetRight() + 1, area.GetBottom() + 1);
+    return SameImage(GrabScreen(area), PaintedScreen(state, client, client).GetSubImage(area));
+}
+
+int ShownTouchCount()
+{
+    const wxRect countArea(880, 490, 300, 60);
+    for (int count = 0; count < 4; ++count) {
+        ViewState state;
+        state.mode = mode_drawing;
+        state.connected = true;
+        state.touchCount = count;
+        if (ShowsInArea(countArea, state))
+            return count;
+    }
+    return -1;
+}
+
 }  // namespace velmora::orvisto::testing

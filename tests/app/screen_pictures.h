@@ -31,4 +31,12 @@ wxImage PaintedScreen(const ViewState& state, const wxSize& client, const wxSize
 
 bool SameImage(const wxImage& a, const wxImage& b);
 
+// Whether the screen shows in `area` what the views paint there for `state` on a client
+// area at the screen's origin.
+bool ShowsInArea(const wxRect& area, const ViewState& state);
+
+// The touch count as the drawing screen shows it: the count whose rendering matches the
+// screen where the count is written; -1 when none of the first few does.
+int ShownTouchCount();
+
 }  // namespace velmora::orvisto::testing

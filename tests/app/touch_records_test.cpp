@@ -61,8 +61,8 @@ TEST(TouchRecords, PositionsAreWholePixelsTowardZero)
     }
 }
 
-// A down raises an empty count to one and an up lowers one to none; others leave it.
-TEST(TouchRecords, DownAndUpAdjustTheCountOnlyBetweenNoneAndOne)
+// A down raises an empty count to one and an up leaves one fewer; others leave it.
+TEST(TouchRecords, DownRaisesAnEmptyCountAndUpLowersIt)
 {
     struct Case {
         std::uint32_t flags;
@@ -73,7 +73,8 @@ TEST(TouchRecords, DownAndUpAdjustTheCountOnlyBetweenNoneAndOne)
                                            {TouchDown, 3, 3},
                                            {TouchUp, 1, 0},
                                            {TouchUp, 0, 0},
-                                           {TouchUp, 2, 2},
+                                           {TouchUp, 2, 1},
+                                           {TouchUp, 3, 2},
                                            {TouchMove, 0, 0},
                                            {TouchMove, 2, 2},
                                            {TouchDown | TouchUp, 0, 1},
@@ -83,6 +84,10 @@ TEST(TouchRecords, DownAndUpAdjustTheCountOnlyBetweenNoneAndOne)
         std::int32_t count = c.before;
         DecodeTouch(Record(c.flags, 1, 100, 100), strokes, count);
         EXPECT_EQ(count, c.after) << "flags " << c.flags << " from " << c.before;
+        // Outside the drawing test, where nothing is drawn, the count follows the same way.
+        count = c.before;
+        CountTouch(Record(c.flags, 1, 100, 100), count);
+        EXPECT_EQ(count, c.after) << "counted only: flags " << c.flags << " from " << c.before;
     }
 }
 
