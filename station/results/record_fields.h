@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "station/check_record.h"
+#include "station/results/field.h"
+
+namespace velmora::orvisto::station {
+
+// The columns of a check's row after its key (station, sequence), in the order of
+// record_fields; both databases have them under these names.
+const std::vector<std::string>& check_columns();
+std::vector<field> record_fields(const check_record& record);
+
+// One bad LED of a check: axis "X"/"Y", 1-based position within the axis, side
+// "sender"/"receiver", state "dead"/"intermittent", and in how many scan frames it was dark.
+const std::vector<std::string>& led_columns();
+std::vector<std::vector<field>> led_fields(const check_record& record);
+
+std::string utc_text(std::chrono::system_clock::time_point time);  // 2026-12-14T21:30:33Z
+const char* verdict_text(verdict outcome);                         // OK, NG, interrupted
+
+// "a, b, c" for column lists, and "$first, ..., $(first+count-1)" for parameters.
+std::string column_list(const std::vector<std::string>& names);
+std::string parameter_list(std::size_t first, std::size_t count);
+
+}  // namespace velmora::orvisto::station

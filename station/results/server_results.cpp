@@ -1,0 +1,116 @@
+#include "station/results/server_results.h"
+
+#include "station/results/record_fields.h"
+
+namespace velmora::orvisto::station {
+namespace {
+
+// Described in station/RESULTS.md.
+const char* const create_server_tables = R"(
+CREATE TABLE IF NOT EXISTS checks (
+    station TEXT NOT NULL,
+    sequence BIGINT NOT NULL,
+    time TEXT NOT NULL,
+    serial TEXT NOT NULL,
+    barcode TEXT NOT NULL,
+    vendor_id INTEGER NOT NULL,
+    product_id INTEGER NOT NULL,
+    model TEXT NOT NULL,
+    firmware TEXT NOT NULL,
+    config TEXT NOT NULL,
+    protocol_level BIGINT NOT NULL,
+    x_count BIGINT NOT NULL,
+    y_count BIGINT NOT NULL,
+    diagonal_inches BIGINT NOT NULL,
+    verdict TEXT NOT NULL,
+    frames BIGINT NOT NULL,
+    seconds DOUBLE PRECISION NOT NULL,
+    frames_per_second DOUBLE PRECISION NOT NULL,
+    x_level_lines BIGINT NOT NULL,
+    x_level_lowest INTEGER NOT NULL,
+    x_level_median INTEGER NOT NULL,
+    x_level_highest INTEGER NOT NULL,
+    y_level_lines BIGINT NOT NULL,
+    y_level_lowest INTEGER NOT NULL,
+    y_level_median INTEGER NOT NULL,
+    y_level_highest INTEGER NOT NULL,
+    recording TEXT NOT NULL,
+    PRIMARY KEY (station, sequence)
+);
+CREATE TABLE IF NOT EXISTS leds (
+    station TEXT NOT NULL,
+    sequence BIGINT NOT NULL,
+    axis TEXT NOT NULL,
+    position BIGINT NOT NULL,
+    side TEXT NOT NULL,
+    state TEXT NOT NULL,
+    dark_frames BIGINT NOT NULL,
+    PRIMARY KEY (station, sequence, axis, position, side),
+    FOREIGN KEY (station, sequence) REFERENCES checks (station, sequence)
+);
+)";
+
+std::string insert_sql(const char* table, const std::vector<std::string>& columns)
+{
+    return std::string("INSERT INTO ") + table + " (station, sequence, " + column_list(columns) +
+           ") VALUES (" + parameter_list(1, columns.size() + 2) + ") ON CONFLICT DO NOTHING";
+}
+
+std::vector<field> keyed(const row_key& key, const std::vector<field>& fields)
+{
+    std::vector<field> values{key.station, key.sequence};
+    values.insert(values.end(), fields.begin(), fields.end());
+    return values;
+}
+
+}  // namespace
+
+void prepare_server_schema(pg_db& server)
+{
+    // Two stations starting at once must not both create the tables.
+    server.exec("BEGIN");
+    server.exec("SELECT pg_advisory_xact_lock(7146)");
+    server.exec(create_server_tables);
+    server.exec("COMMIT");
+}
+
+server_results::server_results(const std::string& target, const std::string& local)
+    : target(target),
+      local(local),
+      server(std::make_unique<pg_db>(target))
+{
+    prepare_server_schema(*server);
+    send_unsent();
+}
+
+void server_results::store(const check_record& record)
+{
+    local.store(record);
+    send_unsent();
+}
+
+// The server's absence is no failure of the store: the rows wait in the local file.
+void server_results::send_unsent()
+{
+    try {
+        if (!server)
+            server = std::make_unique<pg_db>(target);
+        for (const pending_row& row : local.unsent()) {
+            send(row);
+            local.mark_sent(row.key);
+        }
+    } catch (const store_error&) {
+        server.reset();
+    }
+}
+
+void server_results::send(const pending_row& row)
+{
+    server->exec("BEGIN");
+    server->exec(insert_sql("checks", check_columns()), keyed(row.key, row.check));
+    for (const auto& led : row.leds)
+        server->exec(insert_sql("leds", led_columns()), keyed(row.key, led));
+    server->exec("COMMIT");
+}
+
+}  // namespace velmora::orvisto::station
