@@ -1,7 +1,7 @@
 #include "station/results/history_source.h"
 
 #include "station/result_store.h"
-#include "station/results/pg_db.h"
+#include "station/results/server_link.h"
 #include "station/results/sqlite_db.h"
 #include "station/results/sqlite_schema.h"
 
@@ -37,32 +37,12 @@ private:
     sqlite_db db;
 };
 
-class server_source : public history_source {
-public:
-    explicit server_source(const std::string& target) : server(target) {}
-
-    text_rows query(const std::string& sql, const std::vector<field>& parameters) override
-    {
-        const pg_result result = server.exec(sql, parameters);
-        text_rows rows;
-        for (int r = 0; r < PQntuples(result.get()); ++r) {
-            rows.emplace_back();
-            for (int c = 0; c < PQnfields(result.get()); ++c)
-                rows.back().push_back(PQgetvalue(result.get(), r, c));
-        }
-        return rows;
-    }
-
-private:
-    pg_db server;
-};
-
 }  // namespace
 
 std::unique_ptr<history_source> open_history_source(const std::string& target)
 {
     if (is_server_target(target))
-        return std::make_unique<server_source>(target);
+        return open_server_history(target);
     return std::make_unique<sqlite_source>(target);
 }
 

@@ -1,6 +1,5 @@
 #include "station/result_store.h"
-#include "station/results/pg_db.h"
-#include "station/results/server_results.h"
+#include "station/results/server_link.h"
 #include "station/results/sqlite_results.h"
 
 namespace velmora::orvisto::station {
@@ -9,7 +8,7 @@ std::unique_ptr<result_store> open_results(const std::string& target, const std:
 {
     try {
         if (is_server_target(target))
-            return std::make_unique<server_results>(target, local);
+            return open_server_results(target, local);
         return std::make_unique<sqlite_results>(target);
     } catch (const store_error& e) {
         throw store_error(std::string("cannot open the results: ") + e.what());

@@ -12,8 +12,17 @@ std::string trimmed(std::string message)
     return message;
 }
 
+const char* const keywords[] = {"dbname", "connect_timeout", "application_name", nullptr};
+
+std::vector<const char*> values_for(const std::string& target)
+{
+    return {target.c_str(), "10", "orvisto-check", nullptr};
+}
+
+}  // namespace
+
 // A password written into the target would end up in the process list and shell history.
-void refuse_password(const std::string& target)
+void check_server_address(const std::string& target)
 {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(target.c_str(), &error);
@@ -33,21 +42,17 @@ void refuse_password(const std::string& target)
             "(~/.pgpass or PGPASSFILE) instead");
 }
 
-}  // namespace
-
 pg_db::pg_db(const std::string& target)
 {
-    refuse_password(target);
-    const char* const keywords[] = {"dbname", "connect_timeout", "application_name", nullptr};
-    const char* const values[] = {target.c_str(), "10", "orvisto-check", nullptr};
-    conn = PQconnectdbParams(keywords, values, 1);
+    check_server_address(target);
+    conn = PQconnectdbParams(keywords, values_for(target).data(), 1);
     if (!conn)
         throw store_error("cannot reach the results server: out of memory");
     if (PQstatus(conn) != CONNECTION_OK) {
         const std::string reason = trimmed(PQerrorMessage(conn));
         PQfinish(conn);
         conn = nullptr;
-        throw store_error("cannot log in to the results server: " + reason);
+        throw store_error("cannot connect to the results server: " + reason);
     }
     exec("SET client_min_messages = warning");
 }
@@ -77,10 +82,9 @@ pg_result pg_db::exec(const std::string& sql, const std::vector<field>& paramete
     return result;
 }
 
-bool is_server_target(const std::string& target)
+bool server_answers(const std::string& target)
 {
-    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0 ||
-           target.rfind("service=", 0) == 0;
+    return PQpingParams(keywords, values_for(target).data(), 1) != PQPING_NO_RESPONSE;
 }
 
 }  // namespace velmora::orvisto::station

@@ -33,7 +33,9 @@ private:
     PGconn* conn = nullptr;
 };
 
-// Whether `target` names a server rather than an SQLite file.
-bool is_server_target(const std::string& target);
+// Throws a store_error for an address that is not valid or that holds a password.
+void check_server_address(const std::string& target);
+// Whether a server answers at `target` at all, whatever it would say to a login.
+bool server_answers(const std::string& target);
 
 }  // namespace velmora::orvisto::station

@@ -1,6 +1,7 @@
 #include "station/results/server_results.h"
 
 #include "station/results/record_fields.h"
+#include "station/results/server_link.h"
 
 namespace velmora::orvisto::station {
 namespace {
@@ -76,10 +77,19 @@ void prepare_server_schema(pg_db& server)
 
 server_results::server_results(const std::string& target, const std::string& local)
     : target(target),
-      local(local),
-      server(std::make_unique<pg_db>(target))
+      local(local)
 {
-    prepare_server_schema(*server);
+    check_server_address(target);
+    try {
+        server = std::make_unique<pg_db>(target);
+        prepare_server_schema(*server);
+    } catch (const store_error&) {
+        // A server that is down gets the rows later; one that answers and refuses us is
+        // a configuration to correct now.
+        if (server_answers(target))
+            throw;
+        server.reset();
+    }
     send_unsent();
 }
 
@@ -93,8 +103,10 @@ void server_results::store(const check_record& record)
 void server_results::send_unsent()
 {
     try {
-        if (!server)
+        if (!server) {
             server = std::make_unique<pg_db>(target);
+            prepare_server_schema(*server);
+        }
         for (const pending_row& row : local.unsent()) {
             send(row);
             local.mark_sent(row.key);
@@ -111,6 +123,12 @@ void server_results::send(const pending_row& row)
     for (const auto& led : row.leds)
         server->exec(insert_sql("leds", led_columns()), keyed(row.key, led));
     server->exec("COMMIT");
+}
+
+std::unique_ptr<result_store> open_server_results(const std::string& target,
+                                                  const std::string& local)
+{
+    return std::make_unique<server_results>(target, local);
 }
 
 }  // namespace velmora::orvisto::station

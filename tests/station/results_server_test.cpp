@@ -84,6 +84,25 @@ TEST_F(ResultsServer, EveryRowArrivesOnceThroughAServerRestart)
     EXPECT_EQ(sql(local, "SELECT count(*), sum(sent) FROM checks"), (rows{{"15", "15"}}));
 }
 
+TEST_F(ResultsServer, AStationStartedWhileTheServerIsDownSendsItsRowsWhenItIsBack)
+{
+    server_command("stop");
+    std::unique_ptr<result_store> store;
+    try {
+        store = open_results(target, local);
+        for (int i = 0; i < 3; ++i)
+            store->store(make_record("2026-12-01", "M20", verdict::ok, {}, "late"));
+    } catch (const store_error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    server_command("start");
+    ASSERT_TRUE(store);
+    store->store(make_record("2026-12-01", "M20", verdict::ok, {}, "late"));
+    EXPECT_EQ(on_server("SELECT count(*), count(DISTINCT sequence) FROM checks "
+                        "WHERE station = 'late'"),
+              std::vector<std::string>{"4|4"});
+}
+
 TEST_F(ResultsServer, ARowTheServerHasIsNotAddedAgain)
 {
     {
@@ -131,7 +150,7 @@ TEST_F(ResultsServer, ARefusedLoginIsAClearErrorAndSendsNothing)
         open_results(target, local);
         ADD_FAILURE() << "logged in";
     } catch (const store_error& e) {
-        EXPECT_THAT(e.what(), HasSubstr("cannot open the results: cannot log in to the results "
+        EXPECT_THAT(e.what(), HasSubstr("cannot open the results: cannot connect to the results "
                                         "server: "));
         EXPECT_THAT(e.what(), HasSubstr("password authentication failed"));
         EXPECT_THAT(e.what(), ::testing::Not(HasSubstr("not-the-password")));
