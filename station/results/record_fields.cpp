@@ -40,17 +40,36 @@ void add_intermittent(std::vector<std::vector<field>>& rows,
 
 }  // namespace
 
-const std::vector<std::string>& check_columns()
+const std::vector<column>& check_columns()
 {
-    static const std::vector<std::string> names{
-        "time",           "serial",         "barcode",        "vendor_id",
-        "product_id",     "model",          "firmware",       "config",
-        "protocol_level", "x_count",        "y_count",        "diagonal_inches",
-        "verdict",        "frames",         "seconds",        "frames_per_second",
-        "x_level_lines",  "x_level_lowest", "x_level_median", "x_level_highest",
-        "y_level_lines",  "y_level_lowest", "y_level_median", "y_level_highest",
-        "recording"};
-    return names;
+    constexpr auto text = column_type::text, integer = column_type::integer,
+                   real = column_type::real;
+    static const std::vector<column> columns{{"time", text},
+                                             {"serial", text},
+                                             {"barcode", text},
+                                             {"vendor_id", integer},
+                                             {"product_id", integer},
+                                             {"model", text},
+                                             {"firmware", text},
+                                             {"config", text},
+                                             {"protocol_level", integer},
+                                             {"x_count", integer},
+                                             {"y_count", integer},
+                                             {"diagonal_inches", integer},
+                                             {"verdict", text},
+                                             {"frames", integer},
+                                             {"seconds", real},
+                                             {"frames_per_second", real},
+                                             {"x_level_lines", integer},
+                                             {"x_level_lowest", integer},
+                                             {"x_level_median", integer},
+                                             {"x_level_highest", integer},
+                                             {"y_level_lines", integer},
+                                             {"y_level_lowest", integer},
+                                             {"y_level_median", integer},
+                                             {"y_level_highest", integer},
+                                             {"recording", text}};
+    return columns;
 }
 
 std::vector<field> record_fields(const check_record& record)
@@ -79,10 +98,14 @@ std::vector<field> record_fields(const check_record& record)
     return fields;
 }
 
-const std::vector<std::string>& led_columns()
+const std::vector<column>& led_columns()
 {
-    static const std::vector<std::string> names{"axis", "position", "side", "state", "dark_frames"};
-    return names;
+    static const std::vector<column> columns{{"axis", column_type::text},
+                                             {"position", column_type::integer},
+                                             {"side", column_type::text},
+                                             {"state", column_type::text},
+                                             {"dark_frames", column_type::integer}};
+    return columns;
 }
 
 std::vector<std::vector<field>> led_fields(const check_record& record)
@@ -126,12 +149,39 @@ const char* verdict_text(verdict outcome)
     return "interrupted";
 }
 
-std::string column_list(const std::vector<std::string>& names)
+std::string column_list(const std::vector<column>& columns)
 {
     std::string text;
-    for (const auto& name : names)
-        text += (text.empty() ? "" : ", ") + name;
+    for (const auto& c : columns)
+        text += (text.empty() ? "" : ", ") + c.name;
     return text;
+}
+
+std::string create_tables(const sql_dialect& dialect, const std::string& extra)
+{
+    const auto definitions = [&](const std::vector<column>& columns) {
+        std::string text = std::string("station ") + dialect.text + " NOT NULL, sequence " +
+                           dialect.integer + " NOT NULL";
+        for (const auto& c : columns)
+            text += ", " + c.name + " " +
+                    (c.type == column_type::text      ? dialect.text
+                     : c.type == column_type::integer ? dialect.integer
+                                                      : dialect.real) +
+                    " NOT NULL";
+        return text;
+    };
+    return std::string(dialect.create) + " checks (" + definitions(check_columns()) +
+           (extra.empty() ? "" : ", " + extra) + ", PRIMARY KEY (station, sequence));\n" +
+           dialect.create + " leds (" + definitions(led_columns()) +
+           ", PRIMARY KEY (station, sequence, axis, position, side), FOREIGN KEY (station, "
+           "sequence) REFERENCES checks (station, sequence));\n";
+}
+
+std::string insert_sql(const char* table, const std::vector<column>& columns,
+                       const std::string& suffix)
+{
+    return std::string("INSERT INTO ") + table + " (station, sequence, " + column_list(columns) +
+           ") VALUES (" + parameter_list(1, columns.size() + 2) + ")" + suffix;
 }
 
 std::string parameter_list(std::size_t first, std::size_t count)

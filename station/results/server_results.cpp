@@ -6,57 +6,6 @@
 namespace velmora::orvisto::station {
 namespace {
 
-// Described in station/RESULTS.md.
-const char* const create_server_tables = R"(
-CREATE TABLE IF NOT EXISTS checks (
-    station TEXT NOT NULL,
-    sequence BIGINT NOT NULL,
-    time TEXT NOT NULL,
-    serial TEXT NOT NULL,
-    barcode TEXT NOT NULL,
-    vendor_id INTEGER NOT NULL,
-    product_id INTEGER NOT NULL,
-    model TEXT NOT NULL,
-    firmware TEXT NOT NULL,
-    config TEXT NOT NULL,
-    protocol_level BIGINT NOT NULL,
-    x_count BIGINT NOT NULL,
-    y_count BIGINT NOT NULL,
-    diagonal_inches BIGINT NOT NULL,
-    verdict TEXT NOT NULL,
-    frames BIGINT NOT NULL,
-    seconds DOUBLE PRECISION NOT NULL,
-    frames_per_second DOUBLE PRECISION NOT NULL,
-    x_level_lines BIGINT NOT NULL,
-    x_level_lowest INTEGER NOT NULL,
-    x_level_median INTEGER NOT NULL,
-    x_level_highest INTEGER NOT NULL,
-    y_level_lines BIGINT NOT NULL,
-    y_level_lowest INTEGER NOT NULL,
-    y_level_median INTEGER NOT NULL,
-    y_level_highest INTEGER NOT NULL,
-    recording TEXT NOT NULL,
-    PRIMARY KEY (station, sequence)
-);
-CREATE TABLE IF NOT EXISTS leds (
-    station TEXT NOT NULL,
-    sequence BIGINT NOT NULL,
-    axis TEXT NOT NULL,
-    position BIGINT NOT NULL,
-    side TEXT NOT NULL,
-    state TEXT NOT NULL,
-    dark_frames BIGINT NOT NULL,
-    PRIMARY KEY (station, sequence, axis, position, side),
-    FOREIGN KEY (station, sequence) REFERENCES checks (station, sequence)
-);
-)";
-
-std::string insert_sql(const char* table, const std::vector<std::string>& columns)
-{
-    return std::string("INSERT INTO ") + table + " (station, sequence, " + column_list(columns) +
-           ") VALUES (" + parameter_list(1, columns.size() + 2) + ") ON CONFLICT DO NOTHING";
-}
-
 std::vector<field> keyed(const row_key& key, const std::vector<field>& fields)
 {
     std::vector<field> values{key.station, key.sequence};
@@ -71,7 +20,8 @@ void prepare_server_schema(pg_db& server)
     // Two stations starting at once must not both create the tables.
     server.exec("BEGIN");
     server.exec("SELECT pg_advisory_xact_lock(7146)");
-    server.exec(create_server_tables);
+    server.exec(
+        create_tables({"CREATE TABLE IF NOT EXISTS", "TEXT", "BIGINT", "DOUBLE PRECISION"}, ""));
     server.exec("COMMIT");
 }
 
@@ -119,9 +69,11 @@ void server_results::send_unsent()
 void server_results::send(const pending_row& row)
 {
     server->exec("BEGIN");
-    server->exec(insert_sql("checks", check_columns()), keyed(row.key, row.check));
+    server->exec(insert_sql("checks", check_columns(), " ON CONFLICT DO NOTHING"),
+                 keyed(row.key, row.check));
     for (const auto& led : row.leds)
-        server->exec(insert_sql("leds", led_columns()), keyed(row.key, led));
+        server->exec(insert_sql("leds", led_columns(), " ON CONFLICT DO NOTHING"),
+                     keyed(row.key, led));
     server->exec("COMMIT");
 }
 

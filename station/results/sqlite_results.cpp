@@ -23,12 +23,6 @@ void bind_all(sqlite_statement& statement, int first, const std::vector<field>& 
         statement.bind(first + static_cast<int>(i), fields[i]);
 }
 
-std::string insert_sql(const char* table, const std::vector<std::string>& columns)
-{
-    return std::string("INSERT INTO ") + table + " (station, sequence, " + column_list(columns) +
-           ") VALUES (" + parameter_list(1, columns.size() + 2) + ")";
-}
-
 std::vector<field> row_values(sqlite_statement& query, int first)
 {
     std::vector<field> values;
@@ -54,12 +48,12 @@ void sqlite_results::store(const check_record& record)
         next.bind(1, record.station_name).step();
         const std::int64_t sequence = next.integer(0);
 
-        sqlite_statement check = db.prepare(insert_sql("checks", check_columns()));
+        sqlite_statement check = db.prepare(insert_sql("checks", check_columns(), ""));
         check.bind(1, record.station_name).bind(2, sequence);
         bind_all(check, 3, record_fields(record));
         check.step();
 
-        sqlite_statement led = db.prepare(insert_sql("leds", led_columns()));
+        sqlite_statement led = db.prepare(insert_sql("leds", led_columns(), ""));
         for (const auto& fields : led_fields(record)) {
             led.reset();
             led.bind(1, record.station_name).bind(2, sequence);
