@@ -101,7 +101,8 @@ double draw_model(svg_writer& svg, const model_failures& m, double top)
     svg.text(s.x, s.y + s.h + 56, "Senders, X axis", 14, "#444");
     svg.open_group("class=\"failing\"");
     for (const auto& p : m.positions)
-        draw_position(svg, s, m, p);
+        if (p.position >= 1 && p.position <= (p.axis == "X" ? m.x_count : m.y_count))
+            draw_position(svg, s, m, p);
     svg.close_group();
     if (m.positions.empty())
         svg.text(s.x + s.w / 2, s.y + s.h / 2, "no failing LEDs", 15, "#444", "middle");
