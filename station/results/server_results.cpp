@@ -13,6 +13,31 @@ std::vector<field> keyed(const row_key& key, const std::vector<field>& fields)
     return values;
 }
 
+// The server has another check under a row's key: the station's local file was replaced
+// while its name stayed the same. Going on would drop each new check as already there.
+class key_taken : public store_error {
+public:
+    using store_error::store_error;
+};
+
+// Whether the check the server keeps under the row's key is this one (its time and the
+// frame's serial and barcode, the first columns of check_columns).
+void check_same_check(pg_db& server, const pending_row& row)
+{
+    const pg_result kept =
+        server.exec("SELECT time, serial, barcode FROM checks WHERE station = $1 AND sequence = $2",
+                    {row.key.station, row.key.sequence});
+    bool same = PQntuples(kept.get()) == 1;
+    for (int c = 0; same && c < 3; ++c)
+        same = PQgetvalue(kept.get(), 0, c) == field_text(row.check[c]);
+    if (!same)
+        throw key_taken("the results server already has another check numbered " +
+                        std::to_string(row.key.sequence) + " from the station \"" +
+                        row.key.station +
+                        "\": were this station's local results replaced? Give it a new "
+                        "--station-name");
+}
+
 }  // namespace
 
 void prepare_server_schema(pg_db& server)
@@ -61,6 +86,9 @@ void server_results::send_unsent()
             send(row);
             local.mark_sent(row.key);
         }
+    } catch (const key_taken&) {
+        server.reset();
+        throw;
     } catch (const store_error&) {
         server.reset();
     }
@@ -69,8 +97,11 @@ void server_results::send_unsent()
 void server_results::send(const pending_row& row)
 {
     server->exec("BEGIN");
-    server->exec(insert_sql("checks", check_columns(), " ON CONFLICT DO NOTHING"),
-                 keyed(row.key, row.check));
+    const pg_result added =
+        server->exec(insert_sql("checks", check_columns(), " ON CONFLICT DO NOTHING"),
+                     keyed(row.key, row.check));
+    if (std::string(PQcmdTuples(added.get())) == "0")
+        check_same_check(*server, row);
     for (const auto& led : row.leds)
         server->exec(insert_sql("leds", led_columns(), " ON CONFLICT DO NOTHING"),
                      keyed(row.key, led));

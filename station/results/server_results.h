@@ -15,6 +15,7 @@ void prepare_server_schema(pg_db& server);
 // Results kept in the local SQLite file first and sent on to the server; a row counts as
 // sent once the server has committed it. A server that is away gets the rows at the next
 // store after it is back (or at the next start), and a row it has already is not added again.
+// A different check under a row's key on the server is a store_error.
 class server_results : public result_store {
 public:
     // Throws a store_error when the server refuses the login now.

@@ -120,6 +120,24 @@ TEST_F(ResultsServer, ARowTheServerHasIsNotAddedAgain)
     EXPECT_EQ(sql(local, "SELECT sum(sent) FROM checks"), (rows{{"3"}}));
 }
 
+TEST_F(ResultsServer, AReplacedLocalFileUnderTheSameNameIsRefusedNotDropped)
+{
+    open_results(target, local)
+        ->store(make_record("2026-12-01", "M20", verdict::ok, {}, "replaced"));
+    std::remove(local.c_str());
+    const auto store = open_results(target, local);
+    try {
+        store->store(make_record("2026-12-02", "M20", verdict::ng, {"X3s"}, "replaced"));
+        ADD_FAILURE() << "stored";
+    } catch (const store_error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("already has another check numbered 1 from the "
+                                        "station \"replaced\""));
+    }
+    EXPECT_EQ(sql(local, "SELECT time, sent FROM checks"), (rows{{"2026-12-02T12:00:00Z", "0"}}));
+    EXPECT_EQ(on_server("SELECT time FROM checks WHERE station = 'replaced'"),
+              std::vector<std::string>{"2026-12-01T12:00:00Z"});
+}
+
 TEST_F(ResultsServer, HistoryReadsTheServer)
 {
     const auto store = open_results(target, local);
