@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "check/format.h"
+#include "check/text_bytes.h"
 
 namespace velmora::orvisto::station {
 namespace {
@@ -77,11 +78,11 @@ std::vector<field> record_fields(const check_record& record)
     const frame_identity& id = record.identity;
     const check::check_result& r = record.result;
     std::vector<field> fields{utc_text(record.time),
-                              id.serial,
-                              id.barcode,
+                              check::printable_text(id.serial),
+                              check::printable_text(id.barcode),
                               as_integer(id.vendor_id),
                               as_integer(id.product_id),
-                              id.model,
+                              check::printable_text(id.model),
                               check::version_text(id.firmware_version),
                               check::version_text(id.config_version),
                               as_integer(r.info.protocol_level),
@@ -94,8 +95,13 @@ std::vector<field> record_fields(const check_record& record)
                               r.frames_per_second};
     add_levels(fields, record.findings.x_levels);
     add_levels(fields, record.findings.y_levels);
-    fields.emplace_back(record.recording_file);
+    fields.emplace_back(check::printable_text(record.recording_file));
     return fields;
+}
+
+std::string station_of(const check_record& record)
+{
+    return check::printable_text(record.station_name);
 }
 
 const std::vector<column>& led_columns()

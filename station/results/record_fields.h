@@ -19,7 +19,10 @@ struct column {
 // The columns of a check's row after its key (station, sequence), in the order of
 // record_fields; both databases have them under these names.
 const std::vector<column>& check_columns();
+// Text from the controller or the technician reaches the databases as UTF-8: bytes that are
+// none become '?' (PostgreSQL refuses them, and would hold up every row after).
 std::vector<field> record_fields(const check_record& record);
+std::string station_of(const check_record& record);
 
 // One bad LED of a check: axis "X"/"Y", 1-based position within the axis, side
 // "sender"/"receiver", state "dead"/"intermittent", and in how many scan frames it was dark.

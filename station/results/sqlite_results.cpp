@@ -42,21 +42,22 @@ sqlite_results::sqlite_results(const std::string& path)
 void sqlite_results::store(const check_record& record)
 {
     try {
+        const std::string station = station_of(record);
         sqlite_transaction transaction(db);
         sqlite_statement next =
             db.prepare("SELECT coalesce(max(sequence), 0) + 1 FROM checks WHERE station = $1");
-        next.bind(1, record.station_name).step();
+        next.bind(1, station).step();
         const std::int64_t sequence = next.integer(0);
 
         sqlite_statement check = db.prepare(insert_sql("checks", check_columns(), ""));
-        check.bind(1, record.station_name).bind(2, sequence);
+        check.bind(1, station).bind(2, sequence);
         bind_all(check, 3, record_fields(record));
         check.step();
 
         sqlite_statement led = db.prepare(insert_sql("leds", led_columns(), ""));
         for (const auto& fields : led_fields(record)) {
             led.reset();
-            led.bind(1, record.station_name).bind(2, sequence);
+            led.bind(1, station).bind(2, sequence);
             bind_all(led, 3, fields);
             led.step();
         }

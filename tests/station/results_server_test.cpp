@@ -138,6 +138,18 @@ TEST_F(ResultsServer, AReplacedLocalFileUnderTheSameNameIsRefusedNotDropped)
               std::vector<std::string>{"2026-12-01T12:00:00Z"});
 }
 
+TEST_F(ResultsServer, ControllerTextThatIsNoUtf8StillReachesTheServer)
+{
+    auto check = make_record("2026-12-01", "M\xff" "20", verdict::ok, {}, "bytes");
+    check.identity.serial = std::string("SN\0\xc3(7", 6);
+    const auto store = open_results(target, local);
+    store->store(check);
+    store->store(make_record("2026-12-01", "M20", verdict::ok, {}, "bytes"));
+    EXPECT_EQ(
+        on_server("SELECT serial, model FROM checks WHERE station = 'bytes' ORDER BY sequence"),
+        (std::vector<std::string>{"SN??(7|M?20", "SN-2026-12-01|M20"}));
+}
+
 TEST_F(ResultsServer, HistoryReadsTheServer)
 {
     const auto store = open_results(target, local);
