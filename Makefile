@@ -96,7 +96,8 @@ bench: deps
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
 
-# The README's pictures of each screen, taken under Xvfb with virtual frames.
+# The README's pictures of each screen, taken under Xvfb with virtual frames, and the
+# program's diagnosis screen on a real X server and a real kernel in a guest.
 screenshots: build
 	mkdir -p docs/screenshots
 	ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
@@ -106,6 +107,8 @@ screenshots: build
 	  LC_ALL=$$language.UTF-8 ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
 	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots \
 	  --gtest_filter=*Translated || exit 1; done
+	tests/guest/program_test $(BUILD)/tests/guest/guest_program_case $(BUILD)/app/orvisto \
+	  $(CURDIR)/docs/screenshots/sensor-real-kernel.png
 
 # The check of the demo frame that the package ships for replaying, and the reports that its
 # replay is expected to give (an NG frame: status 1).

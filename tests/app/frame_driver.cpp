@@ -1,14 +1,12 @@
 #include "tests/app/frame_driver.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/uiaction.h>
 
+#include "tests/app/screen_pictures.h"
 #include "tests/views/wx_test_main.h"
 
 namespace velmora::orvisto::testing {
@@ -75,44 +73,14 @@ wxSize FrameDriver::Visible() const
     return wxSize(std::min(client.x, screen.x), std::min(client.y, screen.y));
 }
 
-// Read from the display server's screen where the window's client area lies: what the
-// user sees, whichever buffers the toolkit painted through.
 wxImage FrameDriver::Grab() const
 {
-    const wxSize size = Visible();
-    const wxPoint origin = m_frame->ClientToScreen(wxPoint(0, 0));
-    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x,
-                                                   origin.y, size.x, size.y);
-    if (!pixels)
-        return wxImage();
-    wxImage image(size);
-    const int stride = gdk_pixbuf_get_rowstride(pixels);
-    const int channels = gdk_pixbuf_get_n_channels(pixels);
-    const guchar* from = gdk_pixbuf_get_pixels(pixels);
-    unsigned char* to = image.GetData();
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x, to += 3)
-            std::memcpy(to, from + y * stride + x * channels, 3);
-    g_object_unref(pixels);
-    return image;
+    return GrabScreen(wxRect(m_frame->ClientToScreen(wxPoint(0, 0)), Visible()));
 }
 
 wxImage FrameDriver::Expected(const ViewState& state) const
 {
-    const wxSize size = m_frame->GetClientSize();
-    wxBitmap picture(size.x, size.y);
-    wxMemoryDC memory(picture);
-    memory.SetBackground(*wxWHITE_BRUSH);
-    memory.Clear();
-    PaintView(memory, state);
-    memory.SelectObject(wxNullBitmap);
-    return picture.ConvertToImage().GetSubImage(wxRect(Visible()));
-}
-
-bool FrameDriver::SameImage(const wxImage& a, const wxImage& b)
-{
-    return a.GetSize() == b.GetSize() &&
-           std::memcmp(a.GetData(), b.GetData(), 3u * a.GetWidth() * a.GetHeight()) == 0;
+    return PaintedScreen(state, m_frame->GetClientSize(), Visible());
 }
 
 }  // namespace velmora::orvisto::testing

@@ -7,6 +7,7 @@
 
 #include "app/frame.h"
 #include "sim/source.h"
+#include "tests/app/screen_pictures.h"
 #include "views/draw_view.h"
 
 namespace velmora::orvisto::testing {
@@ -41,7 +42,6 @@ public:
     {
         return Grab().IsOk() && SameImage(Grab(), Expected(state));
     }
-    static bool SameImage(const wxImage& a, const wxImage& b);
 
 private:
     wxSize Visible() const;

@@ -10,42 +10,12 @@
 namespace velmora::orvisto {
 namespace {
 
+using testing::ConnectingScreen;
 using testing::FrameDriver;
+using testing::NoListedDevice;
 using testing::RunEventsUntil;
-
-// What the start screen must show for a frame of this geometry and these dead LEDs.
-ViewState SensorScreen(const sim::frame_description& frame, sensor_lists lists,
-                       bool hideShield = true)
-{
-    ViewState state;
-    state.mode = mode_sensor;
-    state.connected = true;
-    state.sensor.lists = std::move(lists);
-    state.sensor.haveInfo = true;
-    state.sensor.info.x_count = frame.x_count;
-    state.sensor.info.y_count = frame.y_count;
-    state.sensor.orientation = frame.layout;
-    state.sensor.hideShield = hideShield;
-    return state;
-}
-
-ViewState ConnectingScreen(std::int64_t seconds, search_state search = {})
-{
-    ViewState state;
-    state.now = seconds * ticks_per_second;
-    state.search = std::move(search);
-    return state;
-}
-
-// What a search sees without a listed device: the table beside the tests lists the
-// virtual frame, and these are the ids of the vendor-page devices present.
-search_state NoListedDevice(std::vector<device_ids> present = {})
-{
-    search_state state;
-    state.seen = search_state::finding::no_listed_device;
-    state.present = std::move(present);
-    return state;
-}
+using testing::SameImage;
+using testing::SensorScreen;
 
 ViewState FpsScreen(std::uint32_t rate)
 {
@@ -117,7 +87,7 @@ TEST(Screens, FpsScreenShowsAFigureNearTheFramesRate)
     EXPECT_TRUE(RunEventsUntil([&] {
         const wxImage shown = driver.Grab();
         for (std::uint32_t rate = 85; rate <= 115; ++rate)
-            if (FrameDriver::SameImage(shown, driver.Expected(FpsScreen(rate))))
+            if (SameImage(shown, driver.Expected(FpsScreen(rate))))
                 return true;
         return false;
     }));
