@@ -1,35 +1,11 @@
 #include "check/svg_writer.h"
 
-#include <cstdint>
 #include <iomanip>
 #include <locale>
 
+#include "check/text_bytes.h"
+
 namespace velmora::orvisto::check {
-namespace {
-
-// Length of the well-formed UTF-8 character at text[i] that XML allows, or 0.
-std::size_t character_length(const std::string& text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80)
-        return lead >= 0x20 || lead == '\t' || lead == '\n' ? 1 : 0;
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || i + length > text.size())
-        return 0;
-    std::uint32_t code = lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (byte(i + k) & 0x3F);
-    }
-    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool allowed = code >= least[length] && code <= 0x10FFFF &&
-                         !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
-    return allowed ? length : 0;
-}
-
-}  // namespace
 
 std::string xml_text(const std::string& text)
 {

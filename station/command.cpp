@@ -5,6 +5,7 @@
 #include "station/host_name.h"
 #include "station/options.h"
 #include "station/result_store.h"
+#include "station/results/server_link.h"
 #include "station/results_location.h"
 #include "station/station.h"
 #include "station/stop_signal.h"
@@ -27,7 +28,7 @@ struct results_place {
 
 std::optional<results_place> place_results(const options& o, std::string& error)
 {
-    if (o.results && !names_server(*o.results))
+    if (o.results && !is_server_target(*o.results))
         return results_place{*o.results, *o.results};
     const std::string local = default_results_file(error);
     if (local.empty())

@@ -51,12 +51,6 @@ std::string default_results_file(std::string& error)
     return make_folder(folder, error) ? (folder / "results.sqlite").string() : std::string();
 }
 
-bool names_server(const std::string& target)
-{
-    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0 ||
-           target.rfind("service=", 0) == 0;
-}
-
 std::string recordings_folder(const std::string& results_file, std::string& error)
 {
     const fs::path folder = fs::absolute(fs::path(results_file)).parent_path() / "recordings";

@@ -9,10 +9,6 @@ namespace velmora::orvisto::station {
 // folder is made when missing; empty with `error` set when it cannot be.
 std::string default_results_file(std::string& error);
 
-// Whether a --results target names a server (a postgresql:// or postgres:// URI, or
-// service=NAME of libpq's service file) rather than an SQLite file.
-bool names_server(const std::string& target);
-
 // Where NG frames' recordings go: the folder "recordings" beside `results_file`, made when
 // missing; empty with `error` set when it cannot be.
 std::string recordings_folder(const std::string& results_file, std::string& error);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "station/options.h"
+#include "station/results/server_link.h"
 #include "station/results_location.h"
 
 namespace {
@@ -80,12 +81,12 @@ TEST(station_options, bad_combinations_are_usage_errors)
 
 TEST(results_location, servers_are_named_by_uri_or_service_and_everything_else_is_a_file)
 {
-    EXPECT_TRUE(names_server("postgresql://line@db.example/results"));
-    EXPECT_TRUE(names_server("postgres:///results?host=/run/pg"));
-    EXPECT_TRUE(names_server("service=line3"));
-    EXPECT_FALSE(names_server("results.sqlite"));
-    EXPECT_FALSE(names_server("results"));
-    EXPECT_FALSE(names_server("/srv/postgresql/results.sqlite"));
+    EXPECT_TRUE(is_server_target("postgresql://line@db.example/results"));
+    EXPECT_TRUE(is_server_target("postgres:///results?host=/run/pg"));
+    EXPECT_TRUE(is_server_target("service=line3"));
+    EXPECT_FALSE(is_server_target("results.sqlite"));
+    EXPECT_FALSE(is_server_target("results"));
+    EXPECT_FALSE(is_server_target("/srv/postgresql/results.sqlite"));
 }
 
 #ifndef _WIN32

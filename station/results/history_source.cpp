@@ -1,0 +1,49 @@
+#include "station/results/history_source.h"
+
+#include "station/result_store.h"
+#include "station/results/server_link.h"
+#include "station/results/sqlite_db.h"
+#include "station/results/sqlite_schema.h"
+
+namespace velmora::orvisto::station {
+namespace {
+
+class sqlite_source : public history_source {
+public:
+    explicit sqlite_source(const std::string& path) : db(path, SQLITE_OPEN_READONLY)
+    {
+        const text_rows version = query("PRAGMA user_version", {});
+        const int v = version.empty() ? 0 : std::stoi(version[0][0]);
+        if (v == 0 || v > sqlite_schema_version)
+            throw store_error(path + ": no results of a version this orvisto-check reads (" +
+                              std::to_string(v) + ")");
+    }
+
+    text_rows query(const std::string& sql, const std::vector<field>& parameters) override
+    {
+        sqlite_statement statement = db.prepare(sql);
+        for (std::size_t i = 0; i < parameters.size(); ++i)
+            statement.bind(static_cast<int>(i + 1), parameters[i]);
+        text_rows rows;
+        while (statement.step()) {
+            rows.emplace_back();
+            for (int c = 0; c < statement.columns(); ++c)
+                rows.back().push_back(statement.text(c));
+        }
+        return rows;
+    }
+
+private:
+    sqlite_db db;
+};
+
+}  // namespace
+
+std::unique_ptr<history_source> open_history_source(const std::string& target)
+{
+    if (is_server_target(target))
+        return open_server_history(target);
+    return std::make_unique<sqlite_source>(target);
+}
+
+}  // namespace velmora::orvisto::station

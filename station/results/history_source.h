@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "station/results/field.h"
+
+namespace velmora::orvisto::station {
+
+using text_rows = std::vector<std::vector<std::string>>;
+
+// Where --history reads: the SQL it asks is the same for SQLite and the server, with
+// parameters $1, $2, ... in order.
+class history_source {
+public:
+    virtual ~history_source() = default;
+    virtual text_rows query(const std::string& sql, const std::vector<field>& parameters) = 0;
+};
+
+// Read-only: a missing file is an error, not a new database. Throws store_error.
+std::unique_ptr<history_source> open_history_source(const std::string& target);
+
+}  // namespace velmora::orvisto::station

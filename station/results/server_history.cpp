@@ -1,0 +1,34 @@
+#include "station/results/pg_db.h"
+#include "station/results/server_link.h"
+
+namespace velmora::orvisto::station {
+namespace {
+
+class server_source : public history_source {
+public:
+    explicit server_source(const std::string& target) : server(target) {}
+
+    text_rows query(const std::string& sql, const std::vector<field>& parameters) override
+    {
+        const pg_result result = server.exec(sql, parameters);
+        text_rows rows;
+        for (int r = 0; r < PQntuples(result.get()); ++r) {
+            rows.emplace_back();
+            for (int c = 0; c < PQnfields(result.get()); ++c)
+                rows.back().push_back(PQgetvalue(result.get(), r, c));
+        }
+        return rows;
+    }
+
+private:
+    pg_db server;
+};
+
+}  // namespace
+
+std::unique_ptr<history_source> open_server_history(const std::string& target)
+{
+    return std::make_unique<server_source>(target);
+}
+
+}  // namespace velmora::orvisto::station
