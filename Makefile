@@ -135,10 +135,12 @@ package: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
-# The Windows program, cross-built with mingw-w64. The first time, wxWidgets for Windows is
-# built from Debian's source package into ~/.cache/orvisto (about 10 minutes on two cores).
-WIN_CONFIGURE = prefix=$$(scripts/build-wx-mingw) && cmake -S . -B $(WIN_BUILD) \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DORVISTO_WX_PREFIX=$$prefix
+# The Windows program, cross-built with mingw-w64. The first time, wxWidgets and SQLite for
+# Windows are built from Debian's source packages into ~/.cache/orvisto (about 10 and 3
+# minutes on two cores).
+WIN_CONFIGURE = wx=$$(scripts/build-wx-mingw) && sqlite=$$(scripts/build-sqlite-mingw) && \
+  cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DORVISTO_WX_PREFIX=$$wx -DORVISTO_SQLITE_PREFIX=$$sqlite
 windows-build:
 	@scripts/install-deps windows
 	$(WIN_CONFIGURE)
