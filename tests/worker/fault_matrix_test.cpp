@@ -299,8 +299,9 @@ private:
         ASSERT_TRUE(ended());
         // Published while the reference levels were waited for, or while it scanned; an
         // unplugged frame may fail too soon to be seen.
-        if (!current->unplugged())
+        if (!current->unplugged()) {
             EXPECT_TRUE(seen_connected);
+        }
     }
 
     void expect_going_on()
