@@ -152,7 +152,8 @@ std::vector<double> Watch(const Arrivals& arrivals, const std::atomic<bool>& sto
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::vector<char> alive = screen.Read();
     std::vector<double> latency;
-    std::size_t next = 0;
+    // Deaths before the screen was seen alive were shown and gone before the watch began.
+    std::size_t next = arrivals.Deaths().size();
     while (latency.size() < static_cast<std::size_t>(events) && !stop) {
         const std::vector<char> shown = screen.Read();
         const auto seen = clock::now();
