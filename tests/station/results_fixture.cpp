@@ -1,23 +1,22 @@
 #include "results_fixture.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <ctime>
 #include <filesystem>
 #include <stdexcept>
+
+#include "tests/support/test_folder.h"
 
 namespace velmora::orvisto::station::testing {
 namespace {
 
 std::chrono::system_clock::time_point noon(const std::string& day)
 {
-    std::tm t{};
-    t.tm_year = std::stoi(day.substr(0, 4)) - 1900;
-    t.tm_mon = std::stoi(day.substr(5, 2)) - 1;
-    t.tm_mday = std::stoi(day.substr(8, 2));
-    t.tm_hour = 12;
-    return std::chrono::system_clock::from_time_t(timegm(&t));
+    using namespace std::chrono;
+    const year_month_day date{year(std::stoi(day.substr(0, 4))),
+                              month(static_cast<unsigned>(std::stoi(day.substr(5, 2)))),
+                              std::chrono::day(static_cast<unsigned>(std::stoi(day.substr(8, 2))))};
+    return sys_days(date) + hours(12);
 }
 
 void add_bad(check_record& r, const std::string& code)
@@ -63,13 +62,7 @@ check_record make_record(const std::string& day, const std::string& model, verdi
     return r;
 }
 
-scratch_folder::scratch_folder()
-{
-    char name[] = "/tmp/orvisto-results.XXXXXX";
-    if (!mkdtemp(name))
-        throw std::runtime_error("mkdtemp failed");
-    path = name;
-}
+scratch_folder::scratch_folder() : path(orvisto_test::new_test_folder("orvisto-results")) {}
 
 scratch_folder::~scratch_folder()
 {

@@ -15,7 +15,7 @@ check_record make_record(const std::string& day, const std::string& model, verdi
                          const std::vector<std::string>& bad = {},
                          const std::string& station = "line-1");
 
-// A folder under /tmp removed with everything in it at the end.
+// A folder in the temporary folder, removed with everything in it at the end.
 class scratch_folder {
 public:
     scratch_folder();
