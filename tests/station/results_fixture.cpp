@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
@@ -12,11 +13,16 @@ namespace {
 
 std::chrono::system_clock::time_point noon(const std::string& day)
 {
-    using namespace std::chrono;
-    const year_month_day date{year(std::stoi(day.substr(0, 4))),
-                              month(static_cast<unsigned>(std::stoi(day.substr(5, 2)))),
-                              std::chrono::day(static_cast<unsigned>(std::stoi(day.substr(8, 2))))};
-    return sys_days(date) + hours(12);
+    std::tm t{};
+    t.tm_year = std::stoi(day.substr(0, 4)) - 1900;
+    t.tm_mon = std::stoi(day.substr(5, 2)) - 1;
+    t.tm_mday = std::stoi(day.substr(8, 2));
+    t.tm_hour = 12;
+#ifdef _WIN32
+    return std::chrono::system_clock::from_time_t(_mkgmtime(&t));
+#else
+    return std::chrono::system_clock::from_time_t(timegm(&t));
+#endif
 }
 
 void add_bad(check_record& r, const std::string& code)
