@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "check/controller_check.h"
-#include "check/device_lock.h"
+#include "check/file_name_part.h"
 #include "check/findings.h"
 #include "check/recording_writer.h"
 #include "station/calendar_text.h"
@@ -35,10 +35,11 @@ void take_result(check_record& record, const check::check_result& result)
 std::string recording_name(std::chrono::system_clock::time_point time, const plugged_frame& frame)
 {
     const frame_identity& id = frame.identity;
-    const std::string& key = !id.serial.empty()    ? id.serial
-                             : !id.barcode.empty() ? id.barcode
-                                                   : frame.path;
-    return utc_stamp(time) + "-" + check::lock_file_name(key) + ".orvrec";
+    // The barcode first: with one, the technician files the check under it.
+    const std::string& key = !id.barcode.empty()  ? id.barcode
+                             : !id.serial.empty() ? id.serial
+                                                  : frame.path;
+    return utc_stamp(time) + "-" + check::file_name_part(key) + ".orvrec";
 }
 
 checked_frame check_frame(const plugged_frame& frame, const frame_check_settings& settings)

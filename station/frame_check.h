@@ -33,7 +33,7 @@ struct checked_frame {
 checked_frame check_frame(const plugged_frame& frame, const frame_check_settings& settings);
 
 // A recording's file name for a frame checked at `time`: the time in UTC and the frame's
-// serial, barcode or else path, in characters that every file system takes.
+// barcode, serial or else path, in characters that every file system takes.
 std::string recording_name(std::chrono::system_clock::time_point time, const plugged_frame& frame);
 
 }  // namespace velmora::orvisto::station
