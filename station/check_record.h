@@ -24,6 +24,7 @@ struct frame_identity {
 
 // One check at the station, as it is kept.
 struct check_record {
+    std::string id;                              // new_check_id, made when the check began
     std::chrono::system_clock::time_point time;  // when the check began
     std::string station_name;
     frame_identity identity;
@@ -31,6 +32,7 @@ struct check_record {
     check::check_result result;  // geometry, frame rate, dark counts, reference levels
     check::findings findings;    // dead and intermittent LEDs per axis, level summaries
     std::string recording_file;  // NG frames only: where their recording was kept
+    std::string interruption;    // interrupted checks only: why the check ended early
 };
 
 }  // namespace velmora::orvisto::station

@@ -28,6 +28,13 @@ struct results_place {
 
 std::optional<results_place> place_results(const options& o, std::string& error)
 {
+    if (o.results && kind_of_results_target(*o.results) == results_target_kind::unknown_scheme) {
+        // Not repeated: the rest of it may hold settings that are nobody's business.
+        error = "--results " + o.results->substr(0, o.results->find(':') + 1) +
+                "... is neither a file nor a server address that orvisto-check knows "
+                "(postgresql://HOST/DATABASE, host=HOST dbname=DATABASE, service=NAME)";
+        return std::nullopt;
+    }
     if (o.results && !is_server_target(*o.results))
         return results_place{*o.results, *o.results};
     const std::string local = default_results_file(error);

@@ -7,6 +7,7 @@
 #include "check/findings.h"
 #include "check/recording_writer.h"
 #include "station/calendar_text.h"
+#include "station/check_id.h"
 
 namespace velmora::orvisto::station {
 namespace {
@@ -47,6 +48,7 @@ checked_frame check_frame(const plugged_frame& frame, const frame_check_settings
     checked_frame checked;
     check_record& record = checked.record;
     record.time = std::chrono::system_clock::now();
+    record.id = new_check_id(record.time);
     record.station_name = settings.station_name;
     record.identity = frame.identity;
     record.result.path = frame.path;
@@ -57,7 +59,7 @@ checked_frame check_frame(const plugged_frame& frame, const frame_check_settings
     const auto outcome =
         check::check_controller(frame.path, settings.table, settings.limits, &recorder);
     if (!outcome.result) {
-        checked.failure = outcome.failure;
+        record.interruption = outcome.failure;
         return checked;
     }
     take_result(record, *outcome.result);

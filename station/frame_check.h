@@ -24,7 +24,6 @@ struct frame_check_settings {
 
 struct checked_frame {
     check_record record;
-    std::string failure;          // why the check ended before its verdict
     bool recording_lost = false;  // an NG frame whose recording could not be written
 };
 

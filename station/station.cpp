@@ -49,12 +49,17 @@ public:
     {
         while (!stopping() && !failed && !input_ended) {
             report_finished();
+            say_notices();
             look_for_frames();
             wait_a_while();
         }
         wait_for_all();
         report_finished();
+        const std::int64_t waiting = results.finish();
+        say_notices();
         write_counts(counts, out);
+        if (waiting > 0)
+            out << waiting << " results wait for the results server; they go after the next start\n";
         out.flush();
         return failed ? 2 : 0;
     }
@@ -150,18 +155,30 @@ private:
         }
     }
 
+    // Kept before it is shown: a verdict on the screen is a verdict kept, whatever ends
+    // the station after.
     void report(const checked_frame& checked)
     {
         counts.add(checked.record.outcome);
-        out << station_line(checked) << "\n";
-        out.flush();
-        if (checked.recording_lost)
-            fail("cannot write the recording of this NG frame into " + settings.check.recordings);
+        std::string not_kept;
         try {
             results.store(checked.record);
         } catch (const store_error& e) {
-            fail(std::string(e.what()) + "; the result above is not kept");
+            not_kept = e.what();
         }
+        out << station_line(checked) << "\n";
+        out.flush();
+        if (!not_kept.empty())
+            fail(not_kept + "; the result above is not kept");
+        if (checked.recording_lost)
+            fail("cannot write the recording of this NG frame into " + settings.check.recordings);
+    }
+
+    void say_notices()
+    {
+        for (const std::string& notice : results.take_notices())
+            err << "orvisto-check: " << notice << "\n";
+        err.flush();
     }
 
     void fail(const std::string& message)

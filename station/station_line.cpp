@@ -58,7 +58,7 @@ std::string station_line(const checked_frame& checked)
                        identity_text(r.identity) + "  ";
     switch (r.outcome) {
     case verdict::interrupted:
-        return line + "interrupted: " + checked.failure;
+        return line + "interrupted: " + r.interruption;
     case verdict::ok:
         line += "OK";
         break;

@@ -11,7 +11,7 @@ namespace {
 std::atomic<bool> stop_asked{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-struct sigaction previous_int, previous_term;
+struct sigaction previous_int, previous_term, previous_pipe;
 
 void ask_stop(int)
 {
@@ -38,12 +38,19 @@ stop_signal::stop_signal()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous_int);
     sigaction(SIGTERM, &action, &previous_term);
+    // A closed standard output (a pipe whose reader is gone) must not end the station
+    // while checks are under way; the lines are lost, the results are not.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous_pipe);
 }
 
 stop_signal::~stop_signal()
 {
     sigaction(SIGINT, &previous_int, nullptr);
     sigaction(SIGTERM, &previous_term, nullptr);
+    sigaction(SIGPIPE, &previous_pipe, nullptr);
 }
 
 bool stop_signal::requested() const

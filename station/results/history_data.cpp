@@ -47,7 +47,7 @@ std::vector<model_failures> failures(history_source& source, const std::vector<f
         "SELECT model, axis, position, side, count(*),"
         " sum(CASE WHEN state = 'dead' THEN 1 ELSE 0 END),"
         " sum(CASE WHEN state = 'intermittent' THEN 1 ELSE 0 END)"
-        " FROM leds JOIN checks USING (station, sequence)" +
+        " FROM leds JOIN checks ON checks.id = leds.check_id" +
             chosen +
             " AND verdict = 'NG' GROUP BY model, axis, position, side"
             " ORDER BY model, count(*) DESC, axis, position, side",

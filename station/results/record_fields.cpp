@@ -69,7 +69,8 @@ const std::vector<column>& check_columns()
                                              {"y_level_lowest", integer},
                                              {"y_level_median", integer},
                                              {"y_level_highest", integer},
-                                             {"recording", text}};
+                                             {"recording", text},
+                                             {"interruption", text}};
     return columns;
 }
 
@@ -96,12 +97,26 @@ std::vector<field> record_fields(const check_record& record)
     add_levels(fields, record.findings.x_levels);
     add_levels(fields, record.findings.y_levels);
     fields.emplace_back(check::printable_text(record.recording_file));
+    fields.emplace_back(check::printable_text(record.interruption));
     return fields;
 }
 
 std::string station_of(const check_record& record)
 {
     return check::printable_text(record.station_name);
+}
+
+const std::vector<column>& check_key()
+{
+    static const std::vector<column> key{
+        {"id", column_type::text}, {"station", column_type::text}, {"sequence", column_type::integer}};
+    return key;
+}
+
+const std::vector<column>& led_key()
+{
+    static const std::vector<column> key{{"check_id", column_type::text}};
+    return key;
 }
 
 const std::vector<column>& led_columns()
@@ -165,29 +180,35 @@ std::string column_list(const std::vector<column>& columns)
 
 std::string create_tables(const sql_dialect& dialect, const std::string& extra)
 {
-    const auto definitions = [&](const std::vector<column>& columns) {
-        std::string text = std::string("station ") + dialect.text + " NOT NULL, sequence " +
-                           dialect.integer + " NOT NULL";
-        for (const auto& c : columns)
-            text += ", " + c.name + " " +
-                    (c.type == column_type::text      ? dialect.text
-                     : c.type == column_type::integer ? dialect.integer
-                                                      : dialect.real) +
-                    " NOT NULL";
+    const auto definitions = [&](const std::vector<column>& key,
+                                 const std::vector<column>& columns) {
+        std::string text;
+        for (const auto* part : {&key, &columns})
+            for (const auto& c : *part)
+                text += (text.empty() ? "" : ", ") + c.name + " " +
+                        (c.type == column_type::text      ? dialect.text
+                         : c.type == column_type::integer ? dialect.integer
+                                                          : dialect.real) +
+                        " NOT NULL";
         return text;
     };
-    return std::string(dialect.create) + " checks (" + definitions(check_columns()) +
-           (extra.empty() ? "" : ", " + extra) + ", PRIMARY KEY (station, sequence));\n" +
-           dialect.create + " leds (" + definitions(led_columns()) +
-           ", PRIMARY KEY (station, sequence, axis, position, side), FOREIGN KEY (station, "
-           "sequence) REFERENCES checks (station, sequence));\n";
+    return std::string(dialect.create) + " checks (" + definitions(check_key(), check_columns()) +
+           (extra.empty() ? "" : ", " + extra) + ", PRIMARY KEY (id));\n" + dialect.create +
+           " leds (" + definitions(led_key(), led_columns()) +
+           ", PRIMARY KEY (check_id, axis, position, side), FOREIGN KEY (check_id) REFERENCES "
+           "checks (id));\n";
 }
 
-std::string insert_sql(const char* table, const std::vector<column>& columns,
+std::string insert_sql(const char* table, const std::vector<column>& key,
+                       const std::vector<column>& columns, std::size_t rows,
                        const std::string& suffix)
 {
-    return std::string("INSERT INTO ") + table + " (station, sequence, " + column_list(columns) +
-           ") VALUES (" + parameter_list(1, columns.size() + 2) + ")" + suffix;
+    const std::size_t width = key.size() + columns.size();
+    std::string values;
+    for (std::size_t r = 0; r < rows; ++r)
+        values += (r == 0 ? "(" : ", (") + parameter_list(1 + r * width, width) + ")";
+    return std::string("INSERT INTO ") + table + " (" + column_list(key) + ", " +
+           column_list(columns) + ") VALUES " + values + suffix;
 }
 
 std::string parameter_list(std::size_t first, std::size_t count)

@@ -16,13 +16,18 @@ struct column {
     column_type type;
 };
 
-// The columns of a check's row after its key (station, sequence), in the order of
+// The columns of a check's row after its key (id, station, sequence), in the order of
 // record_fields; both databases have them under these names.
 const std::vector<column>& check_columns();
 // Text from the controller or the technician reaches the databases as UTF-8: bytes that are
 // none become '?' (PostgreSQL refuses them, and would hold up every row after).
 std::vector<field> record_fields(const check_record& record);
 std::string station_of(const check_record& record);
+
+// The key columns of each table, before the columns above: a check's id, station and
+// sequence; an LED's check id.
+const std::vector<column>& check_key();
+const std::vector<column>& led_key();
 
 // One bad LED of a check: axis "X"/"Y", 1-based position within the axis, side
 // "sender"/"receiver", state "dead"/"intermittent", and in how many scan frames it was dark.
@@ -39,8 +44,10 @@ struct sql_dialect {
 };
 std::string create_tables(const sql_dialect& dialect, const std::string& extra);
 
-// INSERT of a whole row, key first, as parameters $1, $2, ...; `suffix` ends it.
-std::string insert_sql(const char* table, const std::vector<column>& columns,
+// INSERT of `rows` whole rows, key first, as parameters $1, $2, ... row after row;
+// `suffix` ends it.
+std::string insert_sql(const char* table, const std::vector<column>& key,
+                       const std::vector<column>& columns, std::size_t rows,
                        const std::string& suffix);
 
 // "a, b, c" for column lists, and "$first, ..., $(first+count-1)" for parameters.

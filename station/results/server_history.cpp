@@ -6,7 +6,7 @@ namespace {
 
 class server_source : public history_source {
 public:
-    explicit server_source(const std::string& target) : server(target) {}
+    explicit server_source(const std::string& target) : server(target, pg_limits{}) {}
 
     text_rows query(const std::string& sql, const std::vector<field>& parameters) override
     {

@@ -8,8 +8,12 @@
 
 namespace velmora::orvisto::station {
 
-// Whether `target` names a PostgreSQL server (postgresql://..., postgres://... or
-// service=NAME of libpq's service file) rather than an SQLite file.
+// A results target names a PostgreSQL server (postgresql://..., postgres://..., libpq's
+// key=value settings such as "host=db dbname=line" or service=NAME of its service file),
+// an SQLite file, or neither: something before a colon that looks like a mistyped scheme
+// ("postgres:/line"), which must not quietly become a file.
+enum class results_target_kind { server, file, unknown_scheme };
+results_target_kind kind_of_results_target(const std::string& target);
 bool is_server_target(const std::string& target);
 
 // The server link; a store_error where the build has none.

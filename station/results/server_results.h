@@ -1,35 +1,35 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "station/result_store.h"
-#include "station/results/pg_db.h"
+#include "station/results/result_sender.h"
 #include "station/results/sqlite_results.h"
 
 namespace velmora::orvisto::station {
 
-// Creates the server's tables where they are missing (a line's first station does).
-void prepare_server_schema(pg_db& server);
-
-// Results kept in the local SQLite file first and sent on to the server; a row counts as
-// sent once the server has committed it. A server that is away gets the rows at the next
-// store after it is back (or at the next start), and a row it has already is not added again.
-// A different check under a row's key on the server is a store_error.
+// Results kept in the local SQLite file, and sent on to the server behind the station's
+// back: a row counts as sent once the server has committed it, and a row the server has
+// already (a send cut short after its commit) is not added again.
 class server_results : public result_store {
 public:
-    // Throws a store_error when the server refuses the login now.
-    server_results(const std::string& target, const std::string& local);
+    // Throws a store_error for a server address that is not valid or holds a password,
+    // and for a local file that cannot be used.
+    server_results(const std::string& target, const std::string& local,
+                   const sender_settings& settings = {});
 
     void store(const check_record& record) override;
+    std::vector<std::string> take_notices() override;
+    std::int64_t finish() override;
 
 private:
-    void send_unsent();
-    void send(const pending_row& row);
-
-    std::string target;
     sqlite_results local;
-    std::unique_ptr<pg_db> server;
+    std::mutex lock;
+    std::vector<std::string> notices;  // lock
+    result_sender sender;
 };
 
 }  // namespace velmora::orvisto::station

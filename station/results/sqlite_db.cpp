@@ -13,8 +13,9 @@ sqlite_db::sqlite_db(const std::string& path, int flags) : file(path)
         db = nullptr;
         throw store_error(path + ": " + reason);
     }
-    // A history read and the station's writes may meet.
-    sqlite3_busy_timeout(db, 5000);
+    // With the write-ahead log only writers wait for each other: the station for its sender,
+    // or for a database browser that holds a write open.
+    sqlite3_busy_timeout(db, 60000);
     sqlite3_extended_result_codes(db, 1);
 }
 

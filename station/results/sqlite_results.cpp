@@ -1,6 +1,7 @@
 #include "station/results/sqlite_results.h"
 
 #include <filesystem>
+#include <map>
 
 #include "station/results/record_fields.h"
 #include "station/results/sqlite_schema.h"
@@ -31,6 +32,12 @@ std::vector<field> row_values(sqlite_statement& query, int first)
     return values;
 }
 
+// "$1, $2, ..." as many as the rows, for an IN list.
+std::string ids_of(const std::vector<pending_row>& rows)
+{
+    return parameter_list(1, rows.size());
+}
+
 }  // namespace
 
 sqlite_results::sqlite_results(const std::string& path)
@@ -49,16 +56,17 @@ void sqlite_results::store(const check_record& record)
         next.bind(1, station).step();
         const std::int64_t sequence = next.integer(0);
 
-        sqlite_statement check = db.prepare(insert_sql("checks", check_columns(), ""));
-        check.bind(1, station).bind(2, sequence);
-        bind_all(check, 3, record_fields(record));
+        sqlite_statement check =
+            db.prepare(insert_sql("checks", check_key(), check_columns(), 1, ""));
+        check.bind(1, record.id).bind(2, station).bind(3, sequence);
+        bind_all(check, 4, record_fields(record));
         check.step();
 
-        sqlite_statement led = db.prepare(insert_sql("leds", led_columns(), ""));
+        sqlite_statement led = db.prepare(insert_sql("leds", led_key(), led_columns(), 1, ""));
         for (const auto& fields : led_fields(record)) {
             led.reset();
-            led.bind(1, station).bind(2, sequence);
-            bind_all(led, 3, fields);
+            led.bind(1, record.id);
+            bind_all(led, 2, fields);
             led.step();
         }
         transaction.commit();
@@ -67,30 +75,44 @@ void sqlite_results::store(const check_record& record)
     }
 }
 
-std::vector<pending_row> sqlite_results::unsent()
+std::vector<pending_row> sqlite_results::unsent(std::size_t limit)
 {
     std::vector<pending_row> rows;
-    sqlite_statement checks =
-        db.prepare("SELECT station, sequence, " + column_list(check_columns()) +
-                   " FROM checks WHERE sent = 0 ORDER BY station, sequence");
-    sqlite_statement leds = db.prepare("SELECT " + column_list(led_columns()) +
-                                       " FROM leds WHERE station = $1 AND sequence = $2");
+    std::map<std::string, std::size_t> place;
+    sqlite_statement checks = db.prepare(
+        "SELECT " + column_list(check_key()) + ", " + column_list(check_columns()) +
+        " FROM checks WHERE sent = 0 ORDER BY id LIMIT " + std::to_string(limit));
     while (checks.step()) {
-        pending_row row{{checks.text(0), checks.integer(1)}, row_values(checks, 2), {}};
-        leds.reset();
-        leds.bind(1, row.key.station).bind(2, row.key.sequence);
-        while (leds.step())
-            row.leds.push_back(row_values(leds, 0));
-        rows.push_back(std::move(row));
+        place[checks.text(0)] = rows.size();
+        rows.push_back({checks.text(0), row_values(checks, 0), {}});
     }
+    if (rows.empty())
+        return rows;
+    sqlite_statement leds = db.prepare("SELECT check_id, " + column_list(led_columns()) +
+                                       " FROM leds WHERE check_id IN (" + ids_of(rows) + ")");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        leds.bind(static_cast<int>(i + 1), rows[i].id);
+    while (leds.step())
+        rows[place.at(leds.text(0))].leds.push_back(row_values(leds, 1));
     return rows;
 }
 
-void sqlite_results::mark_sent(const row_key& key)
+std::int64_t sqlite_results::unsent_count()
 {
+    sqlite_statement count = db.prepare("SELECT count(*) FROM checks WHERE sent = 0");
+    count.step();
+    return count.integer(0);
+}
+
+void sqlite_results::mark_sent(const std::vector<pending_row>& rows)
+{
+    if (rows.empty())
+        return;
     sqlite_statement mark =
-        db.prepare("UPDATE checks SET sent = 1 WHERE station = $1 AND sequence = $2");
-    mark.bind(1, key.station).bind(2, key.sequence).step();
+        db.prepare("UPDATE checks SET sent = 1 WHERE id IN (" + ids_of(rows) + ")");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        mark.bind(static_cast<int>(i + 1), rows[i].id);
+    mark.step();
 }
 
 }  // namespace velmora::orvisto::station

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "station/check_id.h"
 #include "tests/support/test_folder.h"
 
 namespace velmora::orvisto::station::testing {
@@ -46,6 +47,7 @@ check_record make_record(const std::string& day, const std::string& model, verdi
 {
     check_record r;
     r.time = noon(day);
+    r.id = new_check_id(r.time);
     r.station_name = station;
     r.identity.serial = "SN-" + day;
     r.identity.vendor_id = 0x1209;

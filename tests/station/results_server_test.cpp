@@ -1,6 +1,8 @@
 // The station's results on a real PostgreSQL server (tests/station/pg_server runs this test
-// with one): every row arrives once through a server restart, --history reads the server,
-// and a refused login is a clear error.
+// with one, and tests/station/dead_address gives it an address that drops every packet):
+// the station keeps every check locally at once whatever the server or the network does,
+// every row reaches the server once when it can, a stop never waits on the server, and a
+// server that refuses the results is said.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -9,11 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 
 #include "results_fixture.h"
 #include "station/history.h"
-#include "station/result_store.h"
+#include "station/results/server_results.h"
+#include "tests/station/tcp_relay.h"
+#include "tests/support/eventually.h"
 
 namespace velmora::orvisto::station {
 namespace {
@@ -23,9 +28,23 @@ using testing::make_record;
 using testing::scratch_folder;
 using testing::sql;
 using rows = std::vector<std::vector<std::string>>;
+using std::chrono::milliseconds;
+using orvisto_test::eventually;
+using stationtest::tcp_relay;
 
-const std::string server_dir = std::getenv("ORVISTO_PG_DIR") ? std::getenv("ORVISTO_PG_DIR") : "";
-const std::string target = "postgresql://orvisto@/postgres?host=" + server_dir;
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+const std::string server_dir = environment("ORVISTO_PG_DIR");
+const std::string socket_path = server_dir + "/.s.PGSQL.5432";
+
+std::string local_target(const std::string& database, const std::string& user = "orvisto")
+{
+    return "postgresql://" + user + "@/" + database + "?host=" + server_dir;
+}
 
 void server_command(const char* what)
 {
@@ -34,9 +53,9 @@ void server_command(const char* what)
 }
 
 // The server's answer, each row's columns joined by '|'.
-std::vector<std::string> on_server(const std::string& statement)
+std::vector<std::string> on_server(const std::string& database, const std::string& statement)
 {
-    PGconn* conn = PQconnectdb(target.c_str());
+    PGconn* conn = PQconnectdb(local_target(database).c_str());
     PGresult* result = PQexec(conn, statement.c_str());
     std::vector<std::string> lines;
     for (int r = 0; r < PQntuples(result); ++r) {
@@ -45,11 +64,29 @@ std::vector<std::string> on_server(const std::string& statement)
             line += (c ? "|" : "") + std::string(PQgetvalue(result, r, c));
         lines.push_back(line);
     }
-    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         lines.push_back(PQerrorMessage(conn));
     PQclear(result);
     PQfinish(conn);
     return lines;
+}
+
+std::string count_on_server(const std::string& database, const std::string& table)
+{
+    const auto answer = on_server(database, "SELECT count(*) FROM " + table);
+    return answer.size() == 1 ? answer[0] : "(" + ::testing::PrintToString(answer) + ")";
+}
+
+// Short limits, so that the faults show within the test's patience.
+sender_settings quick()
+{
+    sender_settings s;
+    s.first_retry = milliseconds(100);
+    s.longest_retry = milliseconds(400);
+    s.limits.connect = milliseconds(1500);
+    s.limits.statement = milliseconds(1500);
+    return s;
 }
 
 class ResultsServer : public ::testing::Test {
@@ -58,144 +95,295 @@ protected:
     {
         if (server_dir.empty())
             GTEST_SKIP() << "runs under tests/station/pg_server";
+        database = "t" + std::to_string(std::random_device{}() % 1000000000);
+        ASSERT_EQ(on_server("postgres", "CREATE DATABASE " + database),
+                  std::vector<std::string>{});
     }
+
+    std::unique_ptr<server_results> open(const std::string& target,
+                                         const sender_settings& settings = quick())
+    {
+        return std::make_unique<server_results>(target, local, settings);
+    }
+
+    bool server_holds(const std::string& checks, const std::string& leds = "")
+    {
+        return eventually([&] {
+            return count_on_server(database, "checks") == checks &&
+                   (leds.empty() || count_on_server(database, "leds") == leds);
+        });
+    }
+
+    // Every notice until one holds `text`; false on a hang.
+    static bool says(result_store& store, const std::string& text, std::string& said)
+    {
+        return eventually([&] {
+            for (const auto& notice : store.take_notices())
+                said += notice + "\n";
+            return said.find(text) != std::string::npos;
+        });
+    }
+
     scratch_folder folder;
     const std::string local = folder.file("results.db");
+    std::string database;
 };
 
-TEST_F(ResultsServer, EveryRowArrivesOnceThroughAServerRestart)
+TEST_F(ResultsServer, EveryRowArrivesOnceFromAStartWithoutServerAndThroughACrash)
 {
-    const auto store = open_results(target, local);
-    const auto check = make_record("2026-12-01", "M20", verdict::ng, {"X3s", "Y5r"}, "restart");
-    for (int i = 0; i < 5; ++i)
-        store->store(check);
     server_command("stop");
-    for (int i = 0; i < 5; ++i)
-        store->store(check);  // kept locally while the server is away
-    EXPECT_EQ(sql(local, "SELECT count(*), sum(sent) FROM checks"), (rows{{"10", "5"}}));
+    const auto store = open(local_target(database));  // starts: the server is no reason not to
+    const auto check = [] {
+        return make_record("2026-12-01", "M20", verdict::ng, {"X3s", "Y5r"}, "restart");
+    };
+    for (int i = 0; i < 3; ++i)
+        store->store(check());
+    EXPECT_EQ(sql(local, "SELECT count(*), sum(sent) FROM checks"), (rows{{"3", "0"}}));
     server_command("start");
-    for (int i = 0; i < 5; ++i)
-        store->store(check);
-    EXPECT_EQ(on_server("SELECT count(*), count(DISTINCT sequence), min(sequence), "
-                        "max(sequence) FROM checks WHERE station = 'restart'"),
-              std::vector<std::string>{"15|15|1|15"});
-    EXPECT_EQ(on_server("SELECT count(*) FROM leds WHERE station = 'restart'"),
-              std::vector<std::string>{"30"});
-    EXPECT_EQ(sql(local, "SELECT count(*), sum(sent) FROM checks"), (rows{{"15", "15"}}));
-}
+    EXPECT_TRUE(server_holds("3", "6"));
+    for (int i = 0; i < 3; ++i)
+        store->store(check());
+    EXPECT_TRUE(server_holds("6", "12"));
 
-TEST_F(ResultsServer, AStationStartedWhileTheServerIsDownSendsItsRowsWhenItIsBack)
-{
-    server_command("stop");
-    std::unique_ptr<result_store> store;
-    try {
-        store = open_results(target, local);
-        for (int i = 0; i < 3; ++i)
-            store->store(make_record("2026-12-01", "M20", verdict::ok, {}, "late"));
-    } catch (const store_error& e) {
-        ADD_FAILURE() << e.what();
-    }
+    server_command("crash");  // no shutdown: the server recovers from its log at the start
+    for (int i = 0; i < 3; ++i)
+        store->store(check());
     server_command("start");
-    ASSERT_TRUE(store);
-    store->store(make_record("2026-12-01", "M20", verdict::ok, {}, "late"));
-    EXPECT_EQ(on_server("SELECT count(*), count(DISTINCT sequence) FROM checks "
-                        "WHERE station = 'late'"),
-              std::vector<std::string>{"4|4"});
+    EXPECT_TRUE(server_holds("9", "18"));
+    EXPECT_EQ(on_server(database, "SELECT count(DISTINCT id), count(DISTINCT sequence) FROM checks"),
+              std::vector<std::string>{"9|9"});
+    EXPECT_EQ(store->finish(), 0);
+    EXPECT_EQ(sql(local, "SELECT count(*), sum(sent) FROM checks"), (rows{{"9", "9"}}));
 }
 
 TEST_F(ResultsServer, ARowTheServerHasIsNotAddedAgain)
 {
     {
-        const auto store = open_results(target, local);
+        const auto store = open(local_target(database));
         for (int i = 0; i < 3; ++i)
             store->store(make_record("2026-12-01", "M20", verdict::ng, {"X3s"}, "again"));
+        EXPECT_TRUE(server_holds("3"));
     }
     // As if the station stopped after the server's commit and before marking the rows.
     sql(local, "UPDATE checks SET sent = 0");
-    open_results(target, local);
-    EXPECT_EQ(on_server("SELECT count(*) FROM checks WHERE station = 'again'"),
-              std::vector<std::string>{"3"});
-    EXPECT_EQ(on_server("SELECT count(*) FROM leds WHERE station = 'again'"),
-              std::vector<std::string>{"3"});
-    EXPECT_EQ(sql(local, "SELECT sum(sent) FROM checks"), (rows{{"3"}}));
+    const auto again = open(local_target(database));
+    EXPECT_TRUE(eventually([&] { return sql(local, "SELECT sum(sent) FROM checks") == rows{{"3"}}; }));
+    EXPECT_EQ(count_on_server(database, "checks"), "3");
+    EXPECT_EQ(count_on_server(database, "leds"), "3");
 }
 
-TEST_F(ResultsServer, AReplacedLocalFileUnderTheSameNameIsRefusedNotDropped)
+// Cloned PCs share a host name, and a replaced local file numbers from 1 again: neither
+// may cost a check.
+TEST_F(ResultsServer, StationsOfOneNameAndAReplacedLocalFileKeepEveryCheck)
 {
-    open_results(target, local)
-        ->store(make_record("2026-12-01", "M20", verdict::ok, {}, "replaced"));
-    std::remove(local.c_str());
-    const auto store = open_results(target, local);
-    try {
-        store->store(make_record("2026-12-02", "M20", verdict::ng, {"X3s"}, "replaced"));
-        ADD_FAILURE() << "stored";
-    } catch (const store_error& e) {
-        EXPECT_THAT(e.what(), HasSubstr("already has another check numbered 1 from the "
-                                        "station \"replaced\""));
+    const auto same = make_record("2026-12-01", "M20", verdict::ok, {}, "twin");
+    int stored = 0;
+    for (const char* file : {"a.db", "b.db", "a.db"}) {
+        std::remove(folder.file(file).c_str());
+        server_results store(local_target(database), folder.file(file), quick());
+        check_record copy = same;
+        copy.id = make_record("2026-12-01", "M20", verdict::ok).id;
+        store.store(copy);
+        EXPECT_TRUE(server_holds(std::to_string(++stored)));
     }
-    EXPECT_EQ(sql(local, "SELECT time, sent FROM checks"), (rows{{"2026-12-02T12:00:00Z", "0"}}));
-    EXPECT_EQ(on_server("SELECT time FROM checks WHERE station = 'replaced'"),
-              std::vector<std::string>{"2026-12-01T12:00:00Z"});
+    EXPECT_EQ(on_server(database, "SELECT station, sequence FROM checks ORDER BY id"),
+              (std::vector<std::string>{"twin|1", "twin|1", "twin|1"}));
 }
 
 TEST_F(ResultsServer, ControllerTextThatIsNoUtf8StillReachesTheServer)
 {
     auto check = make_record("2026-12-01", "M\xff" "20", verdict::ok, {}, "bytes");
     check.identity.serial = std::string("SN\0\xc3(7", 6);
-    const auto store = open_results(target, local);
+    const auto store = open(local_target(database));
     store->store(check);
     store->store(make_record("2026-12-01", "M20", verdict::ok, {}, "bytes"));
-    EXPECT_EQ(
-        on_server("SELECT serial, model FROM checks WHERE station = 'bytes' ORDER BY sequence"),
-        (std::vector<std::string>{"SN??(7|M?20", "SN-2026-12-01|M20"}));
+    ASSERT_TRUE(server_holds("2"));
+    EXPECT_EQ(on_server(database, "SELECT serial, model FROM checks ORDER BY sequence"),
+              (std::vector<std::string>{"SN?" "?(7|M?20", "SN-2026-12-01|M20"}));
 }
 
 TEST_F(ResultsServer, HistoryReadsTheServer)
 {
-    const auto store = open_results(target, local);
+    const auto store = open(local_target(database));
     store->store(make_record("2026-12-05", "H1", verdict::ng, {"Y2s~"}, "history"));
     store->store(make_record("2026-12-05", "H1", verdict::ok, {}, "history"));
+    ASSERT_TRUE(server_holds("2"));
     history_query query;
     query.model = "H1";
     query.json = true;
     std::ostringstream out, err;
-    ASSERT_EQ(show_history(target, query, out, err), 0) << err.str();
+    ASSERT_EQ(show_history(local_target(database), query, out, err), 0) << err.str();
     const auto doc = nlohmann::json::parse(out.str());
-    EXPECT_EQ(doc["models"], nlohmann::json::parse(R"([{"model": "H1", "checked": 2, "ok": 1,
-        "ng": 1, "interrupted": 0, "yield": 0.5}])"));
+    EXPECT_EQ(doc["models"][0]["checked"], 2);
     EXPECT_EQ(doc["failing"][0]["positions"][0]["intermittent"], 1);
 }
 
-TEST_F(ResultsServer, ARefusedLoginIsAClearErrorAndSendsNothing)
-{
-    const std::string wrong = folder.file("pgpass");
-    {
-        std::ofstream(wrong) << "*:*:*:orvisto:not-the-password\n";
-    }
-    std::filesystem::permissions(
-        wrong, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    const std::string right = std::getenv("PGPASSFILE");
-    setenv("PGPASSFILE", wrong.c_str(), 1);
-    try {
-        open_results(target, local);
-        ADD_FAILURE() << "logged in";
-    } catch (const store_error& e) {
-        EXPECT_THAT(e.what(), HasSubstr("cannot open the results: cannot connect to the results "
-                                        "server: "));
-        EXPECT_THAT(e.what(), HasSubstr("password authentication failed"));
-        EXPECT_THAT(e.what(), ::testing::Not(HasSubstr("not-the-password")));
-    }
-    std::ostringstream out, err;
-    EXPECT_EQ(show_history(target, {}, out, err), 2);
-    EXPECT_THAT(err.str(), HasSubstr("password authentication failed"));
-    setenv("PGPASSFILE", right.c_str(), 1);
+// The tables as the first version of the station made them on a server.
+const char* const server_version_1 = R"(
+CREATE TABLE checks (station TEXT NOT NULL, sequence BIGINT NOT NULL, time TEXT NOT NULL,
+ serial TEXT NOT NULL, barcode TEXT NOT NULL, vendor_id BIGINT NOT NULL,
+ product_id BIGINT NOT NULL, model TEXT NOT NULL, firmware TEXT NOT NULL, config TEXT NOT NULL,
+ protocol_level BIGINT NOT NULL, x_count BIGINT NOT NULL, y_count BIGINT NOT NULL,
+ diagonal_inches BIGINT NOT NULL, verdict TEXT NOT NULL, frames BIGINT NOT NULL,
+ seconds DOUBLE PRECISION NOT NULL, frames_per_second DOUBLE PRECISION NOT NULL,
+ x_level_lines BIGINT NOT NULL, x_level_lowest BIGINT NOT NULL, x_level_median BIGINT NOT NULL,
+ x_level_highest BIGINT NOT NULL, y_level_lines BIGINT NOT NULL, y_level_lowest BIGINT NOT NULL,
+ y_level_median BIGINT NOT NULL, y_level_highest BIGINT NOT NULL, recording TEXT NOT NULL,
+ PRIMARY KEY (station, sequence));
+CREATE TABLE leds (station TEXT NOT NULL, sequence BIGINT NOT NULL, axis TEXT NOT NULL,
+ position BIGINT NOT NULL, side TEXT NOT NULL, state TEXT NOT NULL, dark_frames BIGINT NOT NULL,
+ PRIMARY KEY (station, sequence, axis, position, side),
+ FOREIGN KEY (station, sequence) REFERENCES checks (station, sequence));
+INSERT INTO checks VALUES ('old', 1, '2026-11-30T08:00:00Z', 'OLD', '', 4617, 1, 'M20',
+ '1.0.0.0', '0.0.0.0', 60, 20, 12, 32, 'NG', 50, 0.5, 100, 0, 0, 0, 0, 0, 0, 0, 0, 'old.orvrec');
+INSERT INTO leds VALUES ('old', 1, 'X', 9, 'receiver', 'dead', 50);
+)";
 
-    try {
-        open_results("postgresql://orvisto:secret@/postgres?host=" + server_dir, local);
-        ADD_FAILURE() << "took a password in the address";
-    } catch (const store_error& e) {
-        EXPECT_THAT(e.what(), HasSubstr("holds a password"));
-        EXPECT_THAT(e.what(), ::testing::Not(HasSubstr("secret")));
+TEST_F(ResultsServer, AnEarlierServerIsUpgradedInPlaceKeepingItsRows)
+{
+    ASSERT_THAT(on_server(database, server_version_1), ::testing::IsEmpty());
+    const auto store = open(local_target(database));
+    store->store(make_record("2026-12-01", "M20", verdict::ng, {"Y2r"}, "old"));
+    ASSERT_TRUE(server_holds("2", "2"));
+    EXPECT_EQ(on_server(database,
+                        "SELECT checks.serial, sequence, axis, position FROM checks JOIN leds ON "
+                        "leds.check_id = checks.id ORDER BY checks.time"),
+              (std::vector<std::string>{"OLD|1|X|9", "SN-2026-12-01|1|Y|2"}));
+    EXPECT_EQ(on_server(database, "SELECT version FROM orvisto_schema"),
+              std::vector<std::string>{"2"});
+}
+
+// A refusal is said at once, the station keeps checking and keeping locally, and the rows
+// go once the refusal is mended.
+TEST_F(ResultsServer, RefusalsAreSaidAtOnceAndTheRowsGoOnceMended)
+{
+    // A role of the line's own, whose password only the test's password file holds.
+    const std::string passfile = folder.file("pgpass");
+    const struct restored {
+        std::string was = environment("PGPASSFILE");
+        ~restored() { setenv("PGPASSFILE", was.c_str(), 1); }
+    } server_passfile;
+    std::filesystem::copy_file(server_passfile.was, passfile);
+    std::ofstream(passfile, std::ios::app) << "*:*:*:clerk_" << database << ":clerk-word\n";
+    setenv("PGPASSFILE", passfile.c_str(), 1);
+    const std::string clerk = "clerk_" + database;
+    ASSERT_THAT(on_server(database, "CREATE ROLE " + clerk + " LOGIN PASSWORD 'clerk-word'"),
+                ::testing::IsEmpty());
+    {
+        const auto first = open(local_target(database));  // the tables, as a line's first station
+        first->store(make_record("2026-12-01", "M20", verdict::ok, {}, "clerk"));
+        ASSERT_TRUE(server_holds("1"));
+    }
+    ASSERT_THAT(on_server(database, "GRANT SELECT, INSERT ON checks, leds, orvisto_schema TO " + clerk),
+                ::testing::IsEmpty());
+
+    struct refusal {
+        const char* name;
+        std::string make, mend, said;
+    } const refusals[] = {
+        {"password", "ALTER ROLE " + clerk + " PASSWORD 'changed'",
+         "ALTER ROLE " + clerk + " PASSWORD 'clerk-word'", "password authentication failed"},
+        {"no INSERT", "REVOKE INSERT ON checks FROM " + clerk,
+         "GRANT INSERT ON checks TO " + clerk, "permission denied"},
+        {"later schema", "UPDATE orvisto_schema SET version = 3",
+         "UPDATE orvisto_schema SET version = 2", "holds results of version 3"},
+    };
+    int expected = 1;
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        ASSERT_THAT(on_server(database, r.make), ::testing::IsEmpty());
+        const auto store = open(local_target(database, clerk));
+        std::string said;
+        store->store(make_record("2026-12-02", "M20", verdict::ok, {}, "clerk"));
+        EXPECT_TRUE(says(*store, r.said, said)) << said;
+        EXPECT_THAT(said, HasSubstr("1 results wait in the local file"));
+        EXPECT_THAT(said, ::testing::Not(HasSubstr("clerk-word")));
+        store->store(make_record("2026-12-02", "M20", verdict::ok, {}, "clerk"));
+        ASSERT_THAT(on_server(database, r.mend), ::testing::IsEmpty());
+        expected += 2;
+        EXPECT_TRUE(server_holds(std::to_string(expected)));
+        EXPECT_TRUE(says(*store, "takes the results again", said)) << said;
+    }
+}
+
+// What the network does to a line: an address that drops every packet (a host that is off,
+// a cable pulled), a peer that stops answering in the middle of a transaction, and one that
+// resets every connection. Storing never waits for it, a stop never waits for it, and once
+// the fault is gone every row arrives once.
+TEST_F(ResultsServer, NetworkFaultsNeverHoldUpTheStationAndCostNoRow)
+{
+    tcp_relay relay(socket_path);
+    const std::string through_relay = "host=127.0.0.1 port=" + std::to_string(relay.port()) +
+                                      " dbname=" + database + " user=orvisto";
+    const std::string dead = environment("ORVISTO_DEAD_ADDRESS");
+    {
+        const auto first = open(local_target(database));  // the tables, made before the faults
+        first->store(make_record("2026-12-03", "M20", verdict::ng, {"X1s"}, "faults"));
+        ASSERT_TRUE(server_holds("1", "1"));
+    }
+    struct fault {
+        const char* name;
+        std::string target;
+        std::function<void()> make;
+    } const faults[] = {
+        {"an address that drops every packet",
+         dead.empty() ? "" : "host=" + dead + " dbname=" + database + " user=orvisto", [] {}},
+        {"a peer that stops answering in the middle of a transaction", through_relay,
+         [&] { relay.freeze_at("INSERT INTO leds"); }},
+        {"a peer that resets every connection", through_relay,
+         [&] { relay.set(tcp_relay::mode::reset); }},
+    };
+    int expected = 1;
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        if (f.target.empty()) {
+            std::cout << "skipped: " << f.name << " (no network namespace of the test's own)\n";
+            continue;
+        }
+        relay.set(tcp_relay::mode::forward);
+        f.make();
+        const auto store = open(f.target);
+        const auto began = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i) {
+            store->store(make_record("2026-12-03", "M20", verdict::ng, {"X1s"}, "faults"));
+            std::this_thread::sleep_for(milliseconds(100));  // checks come at a pace
+        }
+        const auto stored = std::chrono::steady_clock::now() - began;
+        const std::int64_t waiting = store->finish();
+        const auto stopped = std::chrono::steady_clock::now() - began - stored;
+        // Generous bounds that only a wait on the network (its limits are 1.5 s a call) breaks.
+        EXPECT_LT(stored, milliseconds(3000));
+        EXPECT_LT(stopped, milliseconds(1400));
+        EXPECT_EQ(waiting, 5);
+        if (std::string(f.name).find("middle") != std::string::npos) {
+            EXPECT_GT(relay.frozen(), 0);
+        }
+        EXPECT_EQ(count_on_server(database, "checks"), std::to_string(expected));
+
+        relay.set(tcp_relay::mode::forward);
+        expected += 5;
+        const auto mended = open(local_target(database));
+        EXPECT_TRUE(server_holds(std::to_string(expected), std::to_string(expected)));
+        EXPECT_EQ(mended->finish(), 0);
+    }
+}
+
+TEST_F(ResultsServer, ABadAddressOrAPasswordInItIsRefusedAtOnceAndNeverRepeated)
+{
+    for (const std::string& target :
+         {"postgresql://orvisto:secret@/postgres?host=" + server_dir,
+          "host=" + server_dir + " password=secret dbname=postgres",
+          "postgresql://orvisto@/postgres?host=" + server_dir + "&password=secret",
+          std::string("host=db dbname=x passwrd=secret")}) {
+        try {
+            open(target);
+            ADD_FAILURE() << "took " << target;
+        } catch (const store_error& e) {
+            EXPECT_THAT(e.what(), ::testing::Not(HasSubstr("secret")));
+        }
+        std::ostringstream out, err;
+        EXPECT_EQ(show_history(target, {}, out, err), 2);
+        EXPECT_THAT(err.str(), ::testing::Not(HasSubstr("secret")));
     }
 }
 

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <fstream>
+#include <tuple>
 
 #include "results_fixture.h"
 #include "station/result_store.h"
@@ -28,7 +32,9 @@ TEST(ResultsSqlite, KeepsEveryCheckWithItsLedsUnderPerStationSequences)
         store->store(make_record("2026-12-01", "M20", verdict::ok));
         store->store(make_record("2026-12-02", "M20", verdict::interrupted, {}, "line-2"));
     }
-    EXPECT_EQ(sql(file, "PRAGMA user_version"), rows{{"2"}});
+    EXPECT_EQ(sql(file, "PRAGMA user_version"), rows{{"3"}});
+    EXPECT_EQ(sql(file, "SELECT count(DISTINCT id), min(length(id)) FROM checks"),
+              (rows{{"3", "36"}}));
     EXPECT_EQ(
         sql(file,
             "SELECT station, sequence, time, serial, vendor_id, model, firmware, x_count, "
@@ -44,7 +50,7 @@ TEST(ResultsSqlite, KeepsEveryCheckWithItsLedsUnderPerStationSequences)
              "12", "interrupted", "50", "100.25", "40", "12", "130", "250", "", "0"}}));
     EXPECT_EQ(sql(file,
                   "SELECT sequence, axis, position, side, state, dark_frames FROM leds "
-                  "ORDER BY axis, position"),
+                  "JOIN checks ON checks.id = leds.check_id ORDER BY axis, position"),
               (rows{{"1", "X", "3", "sender", "dead", "50"},
                     {"1", "X", "7", "sender", "intermittent", "7"},
                     {"1", "Y", "5", "receiver", "dead", "50"}}));
@@ -82,16 +88,59 @@ INSERT INTO leds VALUES ('line-1', 1, 'X', 9, 'receiver', 'dead', 50);
 PRAGMA user_version = 1;
 )";
 
-TEST(ResultsSqlite, UpgradesVersionOneInPlaceKeepingItsRows)
+// The second: sent rows marked, a check keyed by its station and sequence.
+const std::string version_2 = std::string(version_1) + R"(
+ALTER TABLE checks ADD COLUMN sent INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX checks_unsent ON checks (sent) WHERE sent = 0;
+INSERT INTO checks VALUES ('line-1', 2, '2026-11-30T09:00:00Z', 'SENT', '', 4617, 1, 'M20',
+ '1.0.0.0', '0.0.0.0', 60, 20, 12, 32, 'OK', 50, 0.5, 100, 0, 0, 0, 0, 0, 0, 0, 0, '', 1);
+PRAGMA user_version = 2;
+)";
+
+TEST(ResultsSqlite, UpgradesEarlierVersionsInPlaceKeepingTheirRows)
+{
+    scratch_folder folder;
+    for (const auto& [name, earlier, old_rows] :
+         {std::tuple{"version 1", std::string(version_1), rows{{"1", "OLD", "NG", "0", ""}}},
+          std::tuple{"version 2", version_2,
+                     rows{{"1", "OLD", "NG", "0", ""}, {"2", "SENT", "OK", "1", ""}}}}) {
+        SCOPED_TRACE(name);
+        const std::string file = folder.file(name);
+        sql(file, earlier);
+        open_results(file, "")->store(make_record("2026-12-01", "M20", verdict::ok));
+        EXPECT_EQ(sql(file, "PRAGMA user_version"), rows{{"3"}});
+        rows expected = old_rows;
+        expected.push_back({std::to_string(old_rows.size() + 1), "SN-2026-12-01", "OK", "0", ""});
+        EXPECT_EQ(sql(file, "SELECT sequence, serial, verdict, sent, interruption FROM checks "
+                            "ORDER BY sequence"),
+                  expected);
+        EXPECT_EQ(sql(file, "SELECT count(DISTINCT id) FROM checks"),
+                  rows{{std::to_string(expected.size())}});
+        EXPECT_EQ(sql(file, "SELECT checks.serial, axis, position FROM leds "
+                            "JOIN checks ON checks.id = leds.check_id"),
+                  (rows{{"OLD", "X", "9"}}));
+    }
+}
+
+// A database browser or a long --history holding the file must not stop the line.
+TEST(ResultsSqlite, AReaderHoldingTheFileDoesNotHoldUpTheStore)
 {
     scratch_folder folder;
     const std::string file = folder.file("results.db");
-    sql(file, version_1);
-    open_results(file, "")->store(make_record("2026-12-01", "M20", verdict::ok));
-    EXPECT_EQ(sql(file, "PRAGMA user_version"), rows{{"2"}});
-    EXPECT_EQ(sql(file, "SELECT sequence, serial, verdict, sent FROM checks ORDER BY sequence"),
-              (rows{{"1", "OLD", "NG", "0"}, {"2", "SN-2026-12-01", "OK", "0"}}));
-    EXPECT_EQ(sql(file, "SELECT sequence, axis, position FROM leds"), (rows{{"1", "X", "9"}}));
+    const auto store = open_results(file, "");
+    store->store(make_record("2026-12-01", "M20", verdict::ok));
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM checks;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        store->store(make_record("2026-12-01", "M20", verdict::ok));
+    // Far below the store's own patience for writers: only a reader that blocks breaks it.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(sql(file, "SELECT count(*) FROM checks"), rows{{"4"}});
 }
 
 std::string contents(const std::string& file)
@@ -109,8 +158,8 @@ TEST(ResultsSqlite, RefusesFilesThatAreNoResultsOfOursAndLeavesThemAlone)
         const char* message;
     } cases[] = {
         {"text", "# not a database, a shopping list\nmilk\n", "not an SQLite database"},
-        {"future", "CREATE TABLE checks (x); PRAGMA user_version = 3;",
-         "written by a later orvisto-check (results version 3; this one reads up to 2)"},
+        {"future", "CREATE TABLE checks (x); PRAGMA user_version = 4;",
+         "written by a later orvisto-check (results version 4; this one reads up to 3)"},
         {"other", "CREATE TABLE invoices (n INTEGER);", "not one of results"},
     };
     for (const auto& c : cases) {

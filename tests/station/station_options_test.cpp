@@ -81,14 +81,28 @@ TEST(station_options, bad_combinations_are_usage_errors)
     }
 }
 
-TEST(results_location, servers_are_named_by_uri_or_service_and_everything_else_is_a_file)
+TEST(results_location, servers_files_and_mistyped_addresses_are_told_apart)
 {
-    EXPECT_TRUE(is_server_target("postgresql://line@db.example/results"));
-    EXPECT_TRUE(is_server_target("postgres:///results?host=/run/pg"));
-    EXPECT_TRUE(is_server_target("service=line3"));
-    EXPECT_FALSE(is_server_target("results.sqlite"));
-    EXPECT_FALSE(is_server_target("results"));
-    EXPECT_FALSE(is_server_target("/srv/postgresql/results.sqlite"));
+    using velmora::orvisto::station::kind_of_results_target;
+    using kind = velmora::orvisto::station::results_target_kind;
+    const std::pair<const char*, kind> cases[] = {
+        {"postgresql://line@db.example/results", kind::server},
+        {"postgres:///results?host=/run/pg", kind::server},
+        {"service=line3", kind::server},
+        {"host=db dbname=line", kind::server},
+        {" dbname = line host=db", kind::server},
+        {"password=x host=db", kind::server},  // refused as a server address, never a file
+        {"results.sqlite", kind::file},
+        {"results", kind::file},
+        {"/srv/postgresql/results.sqlite", kind::file},
+        {"line=3.sqlite", kind::file},
+        {"C:\\results\\line.sqlite", kind::file},
+        {"postgres:/line", kind::unknown_scheme},
+        {"postgresq://db/line", kind::unknown_scheme},
+        {"pg:line", kind::unknown_scheme},
+    };
+    for (const auto& [target, expected] : cases)
+        EXPECT_EQ(kind_of_results_target(target), expected) << target;
 }
 
 #ifndef _WIN32
