@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "station/command.h"
+#include "station/console_event.h"
 #include "station/frame_check.h"
 #include "station/options.h"
 #include "station/results/server_link.h"
@@ -107,6 +108,27 @@ TEST(results_location, servers_files_and_mistyped_addresses_are_told_apart)
     };
     for (const auto& [target, expected] : cases)
         EXPECT_EQ(kind_of_results_target(target), expected) << target;
+}
+
+// A console's close, logoff and shutdown end the process when the handler returns: those
+// hold it until the station has ended; Ctrl+C and Ctrl+Break only ask it to stop.
+TEST(console_events, the_ones_that_end_the_process_wait_for_the_station)
+{
+    using velmora::orvisto::station::answer_to;
+    using event = velmora::orvisto::station::console_event;
+    const struct {
+        event e;
+        bool stop, wait;
+    } cases[] = {
+        {event::interrupt, true, false}, {event::break_key, true, false},
+        {event::close, true, true},      {event::logoff, true, true},
+        {event::shutdown, true, true},   {event::other, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto answer = answer_to(c.e);
+        EXPECT_EQ(answer.stop, c.stop) << static_cast<int>(c.e);
+        EXPECT_EQ(answer.wait_for_station, c.wait) << static_cast<int>(c.e);
+    }
 }
 
 // A results target that is neither a file nor a server this program knows is a usage error,
