@@ -83,7 +83,8 @@ void measure(const char* name, const std::string& target, int backlog)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (store.kept.load() <= round)
             break;
-        ms.push_back(std::chrono::duration<double, std::milli>(store.kept_at.load() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(store.kept_at.load() - start).count());
         frame->unplug();
     }
     const auto stop_asked = clock_type::now();
@@ -91,9 +92,10 @@ void measure(const char* name, const std::string& target, int backlog)
     station.join();
     const double stop_ms =
         std::chrono::duration<double, std::milli>(clock_type::now() - stop_asked).count();
-    std::printf("%-34s plug-in to kept verdict: median %.0f ms, max %.0f ms (%zu of %d); stop %.0f ms\n",
-                name, median(ms), ms.empty() ? -1 : *std::max_element(ms.begin(), ms.end()),
-                ms.size(), rounds, stop_ms);
+    std::printf(
+        "%-34s plug-in to kept verdict: median %.0f ms, max %.0f ms (%zu of %d); stop %.0f ms\n",
+        name, median(ms), ms.empty() ? -1 : *std::max_element(ms.begin(), ms.end()), ms.size(),
+        rounds, stop_ms);
     std::filesystem::remove_all(folder);
 }
 

@@ -40,8 +40,7 @@ BOOL WINAPI ask_stop(DWORD type)
         return FALSE;
     stop_asked.store(true);
     if (answer.wait_for_station)
-        WaitForSingleObject(station_ended,
-                            static_cast<DWORD>(console_end_allowance.count()));
+        WaitForSingleObject(station_ended, static_cast<DWORD>(console_end_allowance.count()));
     return TRUE;
 }
 

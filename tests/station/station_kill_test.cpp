@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <iostream>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <random>
 #include <regex>
@@ -154,8 +154,9 @@ child_run start_child(const std::string& folder, int first)
 
 // Reads the child's lines until `until` passes, the child ends, or (with `first_only`) a
 // line has come; the serials printed.
-std::vector<std::string> printed(const child_run& child, std::chrono::steady_clock::time_point until,
-                                 std::string& partial, bool first_only = false)
+std::vector<std::string> printed(const child_run& child,
+                                 std::chrono::steady_clock::time_point until, std::string& partial,
+                                 bool first_only = false)
 {
     static const std::regex serial("serial (K[0-9]+)");
     std::vector<std::string> serials;
