@@ -255,7 +255,8 @@ TEST(LinuxDevice, WriteGivesUpOnANodeThatTakesNothing)
         writer = ::gettid();
         return device.write(report(1));
     });
-    ASSERT_TRUE(orvisto_test::eventually([&] { return writer != 0 && orvisto_test::waits_in_poll(writer); }));
+    ASSERT_TRUE(orvisto_test::eventually(
+        [&] { return writer != 0 && orvisto_test::waits_in_poll(writer); }));
     EXPECT_TRUE(device.close());
     HID::bytes drained(64);
     while (readable(pipe.read_end))

@@ -205,7 +205,10 @@ public:
         return eventually([this] { return done.load(); }, hang_bound);
     }
 
-    bool began() { return eventually([this] { return started.load(); }); }
+    bool began()
+    {
+        return eventually([this] { return started.load(); });
+    }
 
     static inline const HID::bytes untouched{9, 9, 9};
     std::atomic<bool> started{false}, done{false}, succeeded{false};
