@@ -274,5 +274,35 @@ TEST(Screens, DrawingKeepsItsStrokesUntilClearAndTheGridLiesOverThem)
     EXPECT_EQ(driver.CheckedMode(), "Drawing");
 }
 
+// The grid and clear keys belong to the drawing test, the shield key to the sensor screen:
+// pressed in another mode they change nothing that mode shows later.
+TEST(Screens, KeysOfAnotherModeChangeNothing)
+{
+    FrameDriver driver;
+    const sim::frame_description frame = DemoWithDeadShieldLed();
+    const ViewState shieldHidden = SensorScreen(frame, {{5, 50}, {20, 71}});
+    driver.Plug(frame);
+    ASSERT_TRUE(RunEventsUntil([&] { return driver.Shows(shieldHidden); }));
+    driver.Command("Drawing");
+    const wxPoint onStroke(250, 700);
+    Swipe(driver.Window(), {100, 700}, {400, 700});
+    ASSERT_TRUE(RunEventsUntil([&] { return Dark(driver.Grab(), onStroke); }));
+    driver.Command("Show Shiled Sensor(&H)");
+
+    driver.Command("Sensor");
+    driver.Command("Show Grid(&G)");
+    driver.Command("Clear(&C)");
+    EXPECT_TRUE(RunEventsUntil([&] { return driver.Shows(shieldHidden); }))
+        << "H of the drawing test changed the sensor screen";
+
+    driver.Command("Drawing");
+    ASSERT_EQ(driver.CheckedMode(), "Drawing");
+    const wxPoint onGrid(24, 300);
+    EXPECT_TRUE(RunEventsUntil([&] {
+        const wxImage shown = driver.Grab();
+        return Dark(shown, onStroke) && !Dark(shown, onGrid);
+    })) << "G or C of the sensor screen reached the drawing test";
+}
+
 }  // namespace
 }  // namespace velmora::orvisto
