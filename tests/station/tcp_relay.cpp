@@ -112,10 +112,11 @@ void tcp_relay::run()
             char drained[64];
             (void)!::read(wake[0], drained, sizeof drained);
         }
-        if (fds[1].revents & POLLIN)
-            accept_one();
-        if (frozen_links)
+        if (frozen_links) {
+            if (fds[1].revents & POLLIN)
+                accept_one();
             continue;
+        }
         std::vector<link> kept;
         for (std::size_t i = 0; i < links.size(); ++i) {
             const link l = links[i];
@@ -130,6 +131,9 @@ void tcp_relay::run()
             }
         }
         links = std::move(kept);
+        // Only now, so that every link above was among those polled.
+        if (fds[1].revents & POLLIN)
+            accept_one();
     }
 }
 
