@@ -17,6 +17,15 @@ public:
         if (v == 0 || v > sqlite_schema_version)
             throw store_error(path + ": no results of a version this orvisto-check reads (" +
                               std::to_string(v) + ")");
+        // Read-only, it cannot be upgraded here.
+        if (v < sqlite_schema_version)
+            throw store_error(path + ": results of an earlier version (" + std::to_string(v) +
+                              "); the station upgrades them when it next starts with them");
+    }
+
+    std::optional<std::int64_t> unsent() override
+    {
+        return std::stoll(query("SELECT count(*) FROM checks WHERE sent = 0", {})[0][0]);
     }
 
     text_rows query(const std::string& sql, const std::vector<field>& parameters) override

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ class history_source {
 public:
     virtual ~history_source() = default;
     virtual text_rows query(const std::string& sql, const std::vector<field>& parameters) = 0;
+    // A local file's checks that have not reached a server; nullopt for the server itself.
+    virtual std::optional<std::int64_t> unsent() { return std::nullopt; }
 };
 
 // Read-only: a missing file is an error, not a new database. Throws store_error.
