@@ -24,7 +24,7 @@ std::string counts_table(const std::string& title, const char* key,
     std::string text = title + "\n";
     // The groups' names over their columns: yield over first pass and final, interrupted
     // over in scan and before scan.
-    text += std::string(2 + width + 16, ' ') + "       yield" + std::string(23, ' ') +
+    text += std::string(2 + width + 16, ' ') + "        yield" + std::string(21, ' ') +
             "interrupted\n";
     std::snprintf(line, sizeof line, "  %-*s %7s %7s %11s %7s %9s %8s %12s\n", w, key, "checks",
                   "frames", "first pass", "final", "re-tests", "in scan", "before scan");

@@ -115,14 +115,14 @@ TEST_F(ResultsHistory, FramesFirstPassAndFinalYieldAndFailingPositionsAsText)
     ASSERT_EQ(run({}), 0) << err.str();
     EXPECT_EQ(out.str(),
               "Frames per day (local time, UTC+01:00)\n"
-              "                                   yield                       interrupted\n"
+              "                                    yield                     interrupted\n"
               "  day         checks  frames  first pass   final  re-tests  in scan  before scan\n"
               "  2026-12-01       8       5       50.0%   75.0%         2        1            1\n"
               "  2026-12-02       3       2        0.0%   50.0%         1        0            0\n"
               "  2026-12-03       1       1      100.0%  100.0%         0        0            0\n"
               "\n"
               "Frames per model\n"
-              "                                   yield                       interrupted\n"
+              "                                    yield                     interrupted\n"
               "  model       checks  frames  first pass   final  re-tests  in scan  before scan\n"
               "  M20              8       6       60.0%   80.0%         2        1            0\n"
               "  M32              4       2        0.0%   50.0%         1        0            1\n"
