@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <regex>
 
 namespace velmora::orvisto::station {
 namespace {
@@ -35,20 +34,33 @@ std::string day_text(const std::tm& t)
     return text;
 }
 
+// The digits of text[at, at + count) as a number; -1 where one is not a digit.
+int digits(const std::string& text, std::size_t at, std::size_t count)
+{
+    int n = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        n = n * 10 + (text[i] - '0');
+    }
+    return n;
+}
+
+// YYYY-MM-DDTHH:MM:SSZ, without a regular expression: it runs once per check.
 std::optional<std::tm> parse_utc(const std::string& text)
 {
-    static const std::regex shape(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})Z)");
-    std::smatch m;
-    if (!std::regex_match(text, m, shape))
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':' || text[19] != 'Z')
         return std::nullopt;
     std::tm t{};
-    t.tm_year = std::stoi(m[1]) - 1900;
-    t.tm_mon = std::stoi(m[2]) - 1;
-    t.tm_mday = std::stoi(m[3]);
-    t.tm_hour = std::stoi(m[4]);
-    t.tm_min = std::stoi(m[5]);
-    t.tm_sec = std::stoi(m[6]);
-    if (t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31 || t.tm_hour > 23 || t.tm_min > 59 ||
+    t.tm_year = digits(text, 0, 4) - 1900;
+    t.tm_mon = digits(text, 5, 2) - 1;
+    t.tm_mday = digits(text, 8, 2);
+    t.tm_hour = digits(text, 11, 2);
+    t.tm_min = digits(text, 14, 2);
+    t.tm_sec = digits(text, 17, 2);
+    if (t.tm_year < -1900 || t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31 ||
+        t.tm_hour < 0 || t.tm_hour > 23 || t.tm_min < 0 || t.tm_min > 59 || t.tm_sec < 0 ||
         t.tm_sec > 60)
         return std::nullopt;
     return t;

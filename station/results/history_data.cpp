@@ -37,11 +37,10 @@ history read_history(history_source& source, const history_query& query)
     const std::vector<field> filter{query.since ? day_before(*query.since) : "",
                                     query.model.value_or("")};
     frame_tally tally(query.utc, query.since);
-    for (const auto& r : source.query("SELECT id, time, serial, barcode, vendor_id, product_id,"
-                                      " model, verdict, frames, x_count, y_count FROM checks" +
-                                          chosen + " ORDER BY time, id",
-                                      filter))
-        tally.add(check_of(r));
+    source.each_row("SELECT id, time, serial, barcode, vendor_id, product_id, model, verdict,"
+                    " frames, x_count, y_count FROM checks" +
+                        chosen + " ORDER BY time, id",
+                    filter, [&tally](const std::vector<std::string>& r) { tally.add(check_of(r)); });
     history h = tally.finish();
     add_failing_positions(
         h.failures, tally.ng_checks(),

@@ -187,6 +187,31 @@ TEST_F(ResultsHistory, SinceAndModelChooseTheChecksInJson)
     EXPECT_EQ(nlohmann::json::parse(out.str())["days"], nlohmann::json::array());
 }
 
+// A serial names a frame together with its USB ids: two makers' controllers may share one.
+TEST(ResultsHistoryFrames, ASerialIsOneFrameOnlyWithTheSameUsbIds)
+{
+    scratch_folder folder;
+    const std::string file = folder.file("results.db");
+    {
+        const auto store = open_results(file, "");
+        store->store(check_at("2026-12-01", "08:00", "M20", verdict::ng, "0001"));
+        auto other = check_at("2026-12-01", "08:01", "M20", verdict::ok, "0001");
+        other.identity.product_id = 0x0002;
+        store->store(other);
+        store->store(check_at("2026-12-01", "08:02", "M20", verdict::ok, "0001"));
+    }
+    history_query query;
+    query.json = true;
+    query.utc = true;
+    std::ostringstream out, err;
+    ASSERT_EQ(show_history(file, query, out, err), 0) << err.str();
+    const auto day = nlohmann::json::parse(out.str())["days"][0];
+    EXPECT_EQ(day["frames"], 2);
+    EXPECT_EQ(day["retests"], 1);
+    EXPECT_EQ(day["first_pass_ok"], 1);
+    EXPECT_EQ(day["final_ok"], 2);
+}
+
 // Checks just after midnight, local time, on either side of the change to summer time.
 TEST(ResultsHistoryDays, LocalDaysFollowTheZoneAcrossDaylightSavingAndUtcIsAsked)
 {
@@ -293,6 +318,15 @@ TEST_F(ResultsHistory, BadQueriesAndMissingResultsEndInStatusTwo)
     EXPECT_EQ(show_history(missing, {}, out, err), 2);
     EXPECT_THAT(err.str(), HasSubstr("cannot read the results: " + missing + ": "));
     EXPECT_FALSE(std::ifstream(missing).good());
+
+    // Read-only, --history cannot upgrade an earlier file: it says so.
+    const std::string earlier = folder.file("earlier.db");
+    sql(earlier, "CREATE TABLE checks (station TEXT); PRAGMA user_version = 2");
+    out.str("");
+    err.str("");
+    EXPECT_EQ(show_history(earlier, {}, out, err), 2);
+    EXPECT_THAT(err.str(), HasSubstr(earlier + ": results of an earlier version (2); the station "
+                                              "upgrades them when it next starts with them"));
 
     query = {};
     query.report = "/proc/orvisto/history.svg";
