@@ -23,7 +23,7 @@ deps:
 # `make test` holds it to Debian's conventions.
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DORVISTO_WINDOWS_BUILD=$(abspath $(WIN_BUILD))
+	  -DORVISTO_WINDOWS_BUILD="$(abspath $(WIN_BUILD))"
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -90,7 +90,7 @@ demo: deps-build
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1920x1080x24" sh -c '\
+	scripts/with-xvfb sh -c '\
 	  for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done; \
 	  bench/app/idle_cpu $(BENCH_BUILD)'
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
@@ -101,17 +101,17 @@ bench: deps
 # drawing test touched through a real touchscreen.
 screenshots: build
 	mkdir -p docs/screenshots
-	ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
-	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots \
+	ORVISTO_SCREENSHOTS="$(CURDIR)/docs/screenshots" \
+	  scripts/with-xvfb $(BUILD)/tests/app/orvisto-screenshots \
 	  --gtest_filter=-*Translated
 	for language in de_DE zh_CN; do \
-	  LC_ALL=$$language.UTF-8 ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
-	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tests/app/orvisto-screenshots \
+	  LC_ALL=$$language.UTF-8 ORVISTO_SCREENSHOTS="$(CURDIR)/docs/screenshots" \
+	  scripts/with-xvfb $(BUILD)/tests/app/orvisto-screenshots \
 	  --gtest_filter=*Translated || exit 1; done
 	tests/guest/program_test $(BUILD)/tests/guest/guest_program_case $(BUILD)/app/orvisto \
-	  $(CURDIR)/docs/screenshots/sensor-real-kernel.png
+	  "$(CURDIR)/docs/screenshots/sensor-real-kernel.png"
 	tests/guest/touch_test $(BUILD)/app/demo/orvisto-demo $(BUILD)/tests/guest/guest_touch_player \
-	  $(CURDIR)/docs/screenshots/real-touch.png
+	  "$(CURDIR)/docs/screenshots/real-touch.png"
 
 # The check of the demo frame that the package ships for replaying, and the reports that its
 # replay is expected to give (an NG frame: status 1).
@@ -155,7 +155,7 @@ windows:
 # Every test of the cross build under wine, with one wine server and one X server for the
 # whole run.
 test-windows: windows-build
-	xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'scripts/wine-session start && \
+	scripts/with-xvfb sh -c 'scripts/wine-session start && \
 	  ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
 	  scripts/wine-session stop; exit $$status'
 

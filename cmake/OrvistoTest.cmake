@@ -1,6 +1,6 @@
 # orvisto_add_test(<name> SOURCES <files...> LIBS <targets...> [THREADED] [GUI] [TIMEOUT <s>])
 #   THREADED: the test also runs in the ThreadSanitizer build (ctest label "threaded").
-#   GUI:      the test runs under Xvfb on a 1920x1080 screen (ctest label "gui").
+#   GUI:      the test runs on an Xvfb of its own, 1920x1080 (scripts/with-xvfb; ctest label "gui").
 if(CMAKE_CROSSCOMPILING)
   # Debian packages googletest for the build machine only: build its sources for the target.
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
@@ -18,7 +18,7 @@ function(orvisto_add_test name)
   # cross build's tests share the one X server of their wine session (make test-windows).
   if(T_GUI AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME ${name}
-             COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -45,8 +45,6 @@ endfunction()
 
 # What every test that starts the toolkit under Xvfb needs, also one that runs a script.
 function(orvisto_gui_test_properties name)
-  # xvfb-run -a picks its display number racily when several start at once.
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
   if(ORVISTO_SANITIZE MATCHES "address")
     # The system libraries keep no frame pointers: only the slow unwinder sees through
     # them to the frames the suppressions name.

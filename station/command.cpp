@@ -48,9 +48,9 @@ int station(const options& o, std::istream& in, std::ostream& out, std::ostream&
     std::string error;
     station_settings settings;
     settings.ask_serial = o.ask_serial;
-    const auto table = check::read_table(o.table, error);
-    const auto place = table ? place_results(o, error) : std::nullopt;
-    if (place)
+    const auto place = place_results(o, error);
+    const auto table = place ? check::read_table(o.table, error) : std::nullopt;
+    if (table)
         settings.check.recordings = recordings_folder(place->local, error);
     if (settings.check.recordings.empty())
         return failed(error, err);

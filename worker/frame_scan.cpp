@@ -27,10 +27,9 @@ void frame_scan::prepare(const DeviceInfo& info, const scan_config_block& scan_c
     found.receivers.reserve(leds);
 }
 
-bool frame_scan::read(Controller* controller)
+bool frame_scan::take(std::int32_t got)
 {
     const auto capacity = static_cast<std::uint32_t>(frame_buffer.size());
-    const std::int32_t got = ControllerReadScanFrame(controller, frame_buffer.data(), capacity);
     if (got <= 0)
         return false;
     frame_length = std::min<std::uint32_t>(capacity, static_cast<std::uint32_t>(got));

@@ -16,8 +16,15 @@ namespace velmora::orvisto {
 class frame_scan {
 public:
     void prepare(const DeviceInfo& info, const scan_config_block& scan_config);
-    // Reads the next scan frame (event 10); false when the read failed.
-    bool read(Controller* controller);
+    // Reads the next scan frame through `read_event(out, capacity)`, which copies at most
+    // `capacity` bytes and gives the frame's whole length, or 0 or less when the read
+    // failed; false then.
+    template <class ReadEvent>
+    bool read(ReadEvent read_event)
+    {
+        return take(
+            read_event(frame_buffer.data(), static_cast<std::uint32_t>(frame_buffer.size())));
+    }
     // The bad senders and receivers of the last frame read. The lists are the scan's own,
     // for the caller to swap with the ones it publishes.
     sensor_lists& analyse();
@@ -30,6 +37,8 @@ public:
     }
 
 private:
+    bool take(std::int32_t got);
+
     fan_layout layout;
     sensor_analysis analysis;
     bool run_length_frames = false;

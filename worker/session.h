@@ -46,7 +46,12 @@ public:
     void send_scan_mode(std::int32_t for_mode);
     // Request 68, once per connection; false when the controller did not deliver.
     bool read_reference_levels();
-    bool read_frame() { return scan.read(connected.controller); }
+    bool read_frame()
+    {
+        return scan.read([this](std::uint8_t* out, std::uint32_t capacity) {
+            return ControllerReadScanFrame(connected.controller, out, capacity);
+        });
+    }
     sensor_lists& analyse_frame() { return scan.analyse(); }
 
     // What a check or a recording reports besides the lists.

@@ -36,8 +36,27 @@ std::optional<double> Number(const std::string& text)
     return value;
 }
 
-// "none", or LED indices separated by commas, each below `ledCount`.
-std::optional<std::set<std::uint32_t>> Leds(const std::string& text, std::uint32_t ledCount)
+// One LED as the screens number it: its axis, then 1 to the axis's count ("X19", "y6").
+std::optional<std::uint32_t> Led(std::string_view item, const sim::frame_description& frame)
+{
+    if (item.size() < 2)
+        return std::nullopt;
+    const char axis = item.front();
+    const bool y = axis == 'Y' || axis == 'y';
+    if (!y && axis != 'X' && axis != 'x')
+        return std::nullopt;
+    item.remove_prefix(1);
+    std::uint32_t number = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), number);
+    const std::uint32_t count = y ? frame.y_count : frame.x_count;
+    if (error != std::errc() || end != item.data() + item.size() || number < 1 || number > count)
+        return std::nullopt;
+    return y ? number - 1 : frame.y_count + number - 1;
+}
+
+// "none", or LEDs separated by commas; the set holds the frame's LED indices.
+std::optional<std::set<std::uint32_t>> Leds(const std::string& text,
+                                             const sim::frame_description& frame)
 {
     std::set<std::uint32_t> leds;
     if (text == "none")
@@ -45,12 +64,10 @@ std::optional<std::set<std::uint32_t>> Leds(const std::string& text, std::uint32
     std::string_view rest = text;
     while (true) {
         const std::string_view item = rest.substr(0, rest.find(','));
-        std::uint32_t led = 0;
-        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), led);
-        if (item.empty() || error != std::errc() || end != item.data() + item.size() ||
-            led >= ledCount)
+        const auto led = Led(item, frame);
+        if (!led)
             return std::nullopt;
-        leds.insert(led);
+        leds.insert(*led);
         if (item.size() == rest.size())
             return leds;
         rest.remove_prefix(item.size() + 1);
@@ -85,17 +102,18 @@ DemoCommand Build(const Given& given)
         if (!found)
             return Error("unknown preset '" + *given.preset + "' (presets: " + PresetNames() + ")");
     }
-    const std::uint32_t ledCount = options.frame.x_count + options.frame.y_count;
+    const std::string range = "X1 to X" + std::to_string(options.frame.x_count) + " and Y1 to Y" +
+                              std::to_string(options.frame.y_count);
     const auto leds = [&](const std::optional<std::string>& text, const char* option,
                           std::set<std::uint32_t>& into) {
         if (!text)
             return true;
-        const auto parsed = Leds(*text, ledCount);
+        const auto parsed = Leds(*text, options.frame);
         if (parsed)
             into = *parsed;
         else
-            command = Error(std::string(option) + " takes 'none' or LED indices below " +
-                            std::to_string(ledCount) + " separated by commas, not '" + *text + "'");
+            command = Error(std::string(option) + " takes 'none' or LEDs from " + range +
+                            " separated by commas, such as X19,Y6, not '" + *text + "'");
         return parsed.has_value();
     };
     if (!leds(given.deadSenders, "--dead-senders", options.frame.dead_senders) ||
@@ -171,7 +189,8 @@ std::string DemoUsage()
            PresetNames() +
            "\n"
            "  --dead-senders LIST     the senders no receiver sees instead of the model's:\n"
-           "                          LED indices separated by commas, or 'none'\n"
+           "                          LEDs numbered as on the screens, from 1 within each\n"
+           "                          axis, separated by commas (X19,Y6), or 'none'\n"
            "  --dead-receivers LIST   the receivers that see no sender, likewise\n"
            "  --fps N                 scan frames per second (0: one for every read)\n"
            "  --unplug-every SECONDS  unplug the frame after SECONDS, plug it in again\n"
@@ -181,7 +200,6 @@ std::string DemoUsage()
            "\n" +
            ToolkitOptionsHelp() +
            "\n"
-           "LED indices count the Y axis's LEDs first, then the X axis's.\n"
            "Escape, SIGINT or SIGTERM closes the window.\n";
 }
 

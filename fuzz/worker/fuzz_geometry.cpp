@@ -5,12 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
-#include "worker/analysis.h"
-#include "worker/geometry.h"
+#include "worker/frame_scan.h"
 #include "worker/limits.h"
-#include "worker/scan_frame.h"
 
 using namespace velmora::orvisto;
 
@@ -28,25 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!plausible_geometry(info, scan_config))
         return 0;
 
-    const bool stepped = uses_stepped_rule(scan_config.config_version());
-    fan_layout layout;
-    layout.x_count = info.x_count;
-    layout.y_count = info.y_count;
-    layout.fan_size = info.x_fan_size;
-    layout.x_offsets =
-        build_offset_table(scan_config.x_fan_size(), scan_config.x_fan_steps(), stepped);
-    layout.y_offsets =
-        build_offset_table(scan_config.y_fan_size(), scan_config.y_fan_steps(), stepped);
-    sensor_analysis analysis;
-    analysis.prepare(layout);
-
-    const std::uint32_t leds = layout.led_count();
-    std::vector<std::uint8_t> scratch(leds);
-    std::vector<std::int32_t> masks(leds);
-    decode_scan_frame(frame, frame_length,
-                      is_run_length_coded(info.protocol_level, scan_config.config_version()),
-                      scratch.data(), masks.data(), leds);
-    std::vector<std::uint32_t> bad_senders, bad_receivers;
-    analysis.analyse(masks.data(), bad_senders, bad_receivers);
+    frame_scan scan;
+    scan.prepare(info, scan_config);
+    const bool read = scan.read([&](std::uint8_t* out, std::uint32_t capacity) {
+        std::copy_n(frame, std::min(capacity, frame_length), out);
+        return static_cast<std::int32_t>(frame_length);
+    });
+    if (read)
+        scan.analyse();
     return 0;
 }

@@ -30,9 +30,9 @@ std::string sqlstate_in(const std::string& message)
 }
 
 // Every connection: no call hangs on a dead peer, whatever the operating system's defaults.
-const char* const keywords[] = {"dbname",          "connect_timeout",    "application_name",
-                                "keepalives",      "keepalives_idle",    "keepalives_interval",
-                                "keepalives_count", "tcp_user_timeout",  nullptr};
+const char* const keywords[] = {"dbname",           "connect_timeout",  "application_name",
+                                "keepalives",       "keepalives_idle",  "keepalives_interval",
+                                "keepalives_count", "tcp_user_timeout", nullptr};
 
 std::vector<const char*> values_for(const std::string& target)
 {
@@ -110,8 +110,8 @@ short pg_db::wait(short events, clock::time_point deadline) const
         if (left <= milliseconds(0))
             throw pg_error("the results server did not answer in time", "");
         pollfd socket{PQsocket(conn), events, 0};
-        const int ready = ::poll(&socket, 1, static_cast<int>(std::min<milliseconds::rep>(
-                                                 left.count(), 100)));
+        const int ready =
+            ::poll(&socket, 1, static_cast<int>(std::min<milliseconds::rep>(left.count(), 100)));
         if (ready > 0)
             return socket.revents;
         if (ready < 0 && errno != EINTR)

@@ -108,8 +108,9 @@ std::string station_of(const check_record& record)
 
 const std::vector<column>& check_key()
 {
-    static const std::vector<column> key{
-        {"id", column_type::text}, {"station", column_type::text}, {"sequence", column_type::integer}};
+    static const std::vector<column> key{{"id", column_type::text},
+                                         {"station", column_type::text},
+                                         {"sequence", column_type::integer}};
     return key;
 }
 

@@ -27,7 +27,8 @@ void insert_rows(pg_db& server, const char* table, const std::vector<column>& ke
     for (std::size_t first = 0; first < rows.size(); first += per_statement) {
         const std::vector<std::vector<field>> part(
             rows.begin() + static_cast<std::ptrdiff_t>(first),
-            rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), first + per_statement)));
+            rows.begin() +
+                static_cast<std::ptrdiff_t>(std::min(rows.size(), first + per_statement)));
         server.exec(insert_sql(table, key, columns, part.size(), " ON CONFLICT DO NOTHING"),
                     flattened(part));
     }
@@ -37,8 +38,9 @@ std::chrono::milliseconds jittered(std::chrono::milliseconds time)
 {
     // Stations that lost the server together do not all come back at the same moment.
     static thread_local std::mt19937 random{std::random_device{}()};
-    return std::chrono::milliseconds(static_cast<std::int64_t>(
-        std::uniform_real_distribution<double>(0.5, 1.0)(random) * static_cast<double>(time.count())));
+    return std::chrono::milliseconds(
+        static_cast<std::int64_t>(std::uniform_real_distribution<double>(0.5, 1.0)(random) *
+                                  static_cast<double>(time.count())));
 }
 
 std::string minutes_text(std::chrono::steady_clock::duration time)
@@ -57,8 +59,7 @@ bool worth_waiting(const std::string& sqlstate)
            sqlstate == "57014" || sqlstate == "55P03";
 }
 
-result_sender::result_sender(std::string target, const std::string& local,
-                             sender_settings settings,
+result_sender::result_sender(std::string target, const std::string& local, sender_settings settings,
                              std::function<void(const std::string&)> notice)
     : target(std::move(target)),
       local(local),

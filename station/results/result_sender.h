@@ -22,7 +22,7 @@ struct sender_settings {
     std::chrono::milliseconds quiet_wait{std::chrono::minutes(5)};
     std::chrono::milliseconds repeat{std::chrono::minutes(10)};
     // How long a stop lets the rows kept last go out before they wait for the next start.
-    std::chrono::milliseconds stop_allowance{800};
+    std::chrono::milliseconds stop_allowance{500};
     pg_limits limits;  // its stop is the sender's own
 };
 

@@ -79,9 +79,9 @@ std::vector<pending_row> sqlite_results::unsent(std::size_t limit)
 {
     std::vector<pending_row> rows;
     std::map<std::string, std::size_t> place;
-    sqlite_statement checks = db.prepare(
-        "SELECT " + column_list(check_key()) + ", " + column_list(check_columns()) +
-        " FROM checks WHERE sent = 0 ORDER BY id LIMIT " + std::to_string(limit));
+    sqlite_statement checks =
+        db.prepare("SELECT " + column_list(check_key()) + ", " + column_list(check_columns()) +
+                   " FROM checks WHERE sent = 0 ORDER BY id LIMIT " + std::to_string(limit));
     while (checks.step()) {
         place[checks.text(0)] = rows.size();
         rows.push_back({checks.text(0), row_values(checks, 0), {}});

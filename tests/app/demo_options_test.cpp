@@ -1,4 +1,6 @@
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,8 +29,8 @@ TEST(DemoOptions, WithoutOptionsRunsTheDemoFrameAlwaysPlugged)
 TEST(DemoOptions, OptionsChangeTheFrameAndThePlugging)
 {
     const DemoCommand command =
-        Parse({"--dead-receivers=3,1,3", "--preset", "large", "--dead-senders", "none", "--fps",
-               "12.5", "--unplug-every=0.5", "--dead-senders", "319"});
+        Parse({"--dead-receivers=Y4,Y2,y4", "--preset", "large", "--dead-senders", "none", "--fps",
+               "12.5", "--unplug-every=0.5", "--dead-senders", "X200"});
     ASSERT_EQ(command.kind, DemoCommand::Run) << command.error;
     const sim::frame_description& frame = command.options.frame;
     EXPECT_EQ(frame.path, sim::large_frame().path);
@@ -37,6 +39,23 @@ TEST(DemoOptions, OptionsChangeTheFrameAndThePlugging)
     EXPECT_EQ(frame.frames_per_second, 12.5);
     ASSERT_TRUE(command.options.unplugEvery);
     EXPECT_EQ(command.options.unplugEvery->count(), 0.5);
+}
+
+// The screens' numbers: 1-based within an axis; the frame's indices run through Y, then X.
+TEST(DemoOptions, DeadLedsAreNamedAsTheScreensNumberThem)
+{
+    const std::vector<std::pair<const char*, std::set<std::uint32_t>>> cases{
+        {"X19,Y6", {50, 5}},  // the demo frame: Y 32 LEDs, X 48
+        {"y1,x1", {0, 32}},
+        {"Y32,X48", {31, 79}},
+        {"X1,X1", {32}},
+    };
+    for (const auto& [list, indices] : cases) {
+        const DemoCommand command = Parse({"--dead-senders", list, "--dead-receivers", list});
+        ASSERT_EQ(command.kind, DemoCommand::Run) << list << ": " << command.error;
+        EXPECT_EQ(command.options.frame.dead_senders, indices) << list;
+        EXPECT_EQ(command.options.frame.dead_receivers, indices) << list;
+    }
 }
 
 TEST(DemoOptions, TheToolkitsOwnOptionsArePassedOnInTheirOrder)
@@ -76,12 +95,18 @@ TEST(DemoOptions, BadValuesAreUsageErrors)
         {"--fps="},
         {"--unplug-every", "0"},
         {"--unplug-every", "2s"},
-        {"--dead-senders", "1,,2"},
-        {"--dead-senders", "1,"},
+        {"--dead-senders", "X1,,Y2"},
+        {"--dead-senders", "X1,"},
         {"--dead-senders", ""},
-        {"--dead-senders", "-1"},
-        {"--dead-senders", "80"},  // the demo frame has 80 LEDs
-        {"--dead-receivers", "4294967296"},
+        {"--dead-senders", "19"},  // an axis is needed
+        {"--dead-senders", "Z1"},
+        {"--dead-senders", "X"},
+        {"--dead-senders", "X0"},
+        {"--dead-senders", "X-1"},
+        {"--dead-senders", "X 19"},
+        {"--dead-senders", "X49"},  // the demo frame has 48 LEDs on X, 32 on Y
+        {"--dead-receivers", "Y33"},
+        {"--dead-receivers", "Y4294967297"},
         {"--bogus"},
         {"extra"},
         {"--verbose=1"},

@@ -1,6 +1,11 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
-#include <iterator>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,9 +24,24 @@ namespace {
 
 using testing::RunEventsUntil;
 
-std::ptrdiff_t ThreadCount()
+std::string ThreadName(const std::filesystem::path& task)
 {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+    std::ifstream comm(task / "comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// The threads other than this one that carry the program's name: GLib names each of the
+// threads it starts and ends as it likes, the program's own keep the name they inherit.
+std::set<std::string> UnnamedThreads()
+{
+    const std::string program = ThreadName("/proc/self/task/" + std::to_string(::gettid()));
+    std::set<std::string> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (task.path().filename() != std::to_string(::gettid()) && ThreadName(task) == program)
+            found.insert(task.path().filename());
+    return found;
 }
 
 // A shown main window covering the screen, as the program starts it.
@@ -108,11 +128,14 @@ TEST_F(FrameTest, ShowsTheConnectingScreen)
 
 TEST_F(FrameTest, EscapeClosesTheWindowAndEndsTheWorkerThread)
 {
-    const auto threadsWithWorker = ThreadCount();
+    const auto withWorker = UnnamedThreads();
+    ASSERT_FALSE(withWorker.empty());
     wxUIActionSimulator keyboard;
     keyboard.Char(WXK_ESCAPE);
     ASSERT_TRUE(RunEventsUntil([&] { return !frame; }));
-    EXPECT_EQ(ThreadCount(), threadsWithWorker - 1);
+    const auto after = UnnamedThreads();
+    EXPECT_LT(after.size(), withWorker.size());
+    EXPECT_TRUE(std::includes(withWorker.begin(), withWorker.end(), after.begin(), after.end()));
 }
 
 TEST_F(FrameTest, SpaceReachesTheFrame)

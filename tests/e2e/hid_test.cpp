@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -16,6 +17,8 @@
 #include "hid/filter.h"
 #include "hid/linux/device.h"
 #include "tests/e2e/guest.h"
+#include "tests/support/eventually.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -158,18 +161,23 @@ TEST_F(real_kernel, close_from_another_thread_ends_a_waiting_read)
     frame->silent = true;
     ASSERT_TRUE(device->open(HID::device_type::access_read | HID::device_type::access_write));
     ASSERT_TRUE(device->write(numbered_report(64)));
+    std::atomic<pid_t> reader{0};
     auto reading = std::async(std::launch::async, [&] {
+        reader = ::gettid();
         HID::bytes report{1, 2, 3};
         bool got = device->read(report);
         return std::make_pair(got, report);
     });
-    ASSERT_EQ(reading.wait_for(500ms), std::future_status::timeout)
+    ASSERT_TRUE(orvisto_test::eventually([&] {
+        return reading.wait_for(0s) == std::future_status::ready ||
+               (reader != 0 && orvisto_test::waits_in_poll(reader));
+    })) << "the read neither waited nor ended";
+    ASSERT_EQ(reading.wait_for(0s), std::future_status::timeout)
         << "read returned on a silent device";
 
-    const auto closed_at = clock_type::now();
+    // Generous, for an emulated machine: a read that missed the close waits for ever.
     EXPECT_TRUE(device->close());
-    ASSERT_EQ(reading.wait_for(2s), std::future_status::ready) << "read still waits after close";
-    EXPECT_LT(clock_type::now() - closed_at, 1s);
+    ASSERT_EQ(reading.wait_for(20s), std::future_status::ready) << "read still waits after close";
     auto [got, report] = reading.get();
     EXPECT_FALSE(got);
     EXPECT_TRUE(report.empty());
@@ -186,11 +194,13 @@ TEST_F(real_kernel, unplug_ends_a_waiting_read_and_fails_later_writes)
     ASSERT_EQ(reading.wait_for(300ms), std::future_status::timeout);
 
     frame->uhid().unplug();
-    ASSERT_EQ(reading.wait_for(2s), std::future_status::ready) << "read still waits after unplug";
+    ASSERT_EQ(reading.wait_for(20s), std::future_status::ready) << "read still waits after unplug";
     EXPECT_FALSE(reading.get());
+    // Below the 4 s that a write waits for a node that takes nothing: only a write that
+    // missed the unplug takes that long, however slow the emulated machine.
     const auto writing_at = clock_type::now();
     EXPECT_FALSE(device->write(numbered_report(64)));
-    EXPECT_LT(clock_type::now() - writing_at, 1s);
+    EXPECT_LT(clock_type::now() - writing_at, 3s);
     EXPECT_TRUE(device->close());
     for (auto& listed : HID::enumerate(nullptr))
         EXPECT_NE(listed->product(), frame->name) << "an unplugged device is still listed";

@@ -19,7 +19,8 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 using namespace velmora::orvisto::station;
 
-// Notes when each record arrives: the station prints a frame's line just before it stores it.
+// Notes when each record arrives: the station keeps a frame's record just before it prints
+// its line.
 class timed_store : public result_store {
 public:
     void store(const check_record&) override

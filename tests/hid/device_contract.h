@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "hid/device.h"
+#include "tests/support/eventually.h"
 
 namespace hid_contract {
 
@@ -91,32 +92,41 @@ TYPED_TEST_P(DeviceContract, AMissingInterfaceOpensNothingAndAnswersZero)
 }
 
 // A thread and a flag rather than a future: a future's waits may make the system set up
-// something for good, which would look like a handle the device kept.
+// something for good, which would look like a handle the device kept. A close that comes
+// before the read took the device leaves the caller's list as it was: such an attempt
+// shows nothing and is made again.
 TYPED_TEST_P(DeviceContract, CloseFromAnotherThreadEndsAWaitingReadAndLetsGoAfterIt)
 {
     std::unique_ptr<HID::device_type> device = this->quiet();
     ASSERT_TRUE(device) << "no interface to try";
     std::thread([] {}).join();  // a process's first thread may keep something for good
     const auto before = this->backend.handle_mark();
-    ASSERT_TRUE(device->open(read_write));
-    std::atomic<bool> done{false}, failed_empty{false};
-    std::thread reader([&] {
-        HID::bytes got{4, 1, 2};
-        failed_empty = !device->read(got) && got.empty();
-        done = true;
-    });
-    std::this_thread::sleep_for(150ms);  // let the read wait through a slice or so
-    EXPECT_TRUE(device->close());
-    const auto deadline = std::chrono::steady_clock::now() + hang_bound;
-    while (!done && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    if (!done) {
-        reader.detach();
-        device.release();  // still in use by the stuck reader
-        FAIL() << "read did not end after close";
+    const HID::bytes untouched{4, 1, 2};
+    bool ended_a_read = false;
+    for (int attempt = 0; attempt < 20 && !ended_a_read; ++attempt) {
+        ASSERT_TRUE(device->open(read_write));
+        std::atomic<bool> started{false}, done{false}, failed{false};
+        HID::bytes got = untouched;
+        std::thread reader([&] {
+            started = true;
+            failed = !device->read(got);
+            done = true;
+        });
+        orvisto_test::eventually([&] { return started.load(); });
+        EXPECT_TRUE(device->close());
+        if (!orvisto_test::eventually([&] { return done.load(); }, hang_bound)) {
+            reader.detach();
+            device.release();  // still in use by the stuck reader
+            FAIL() << "read did not end after close";
+        }
+        reader.join();
+        EXPECT_TRUE(failed);
+        ended_a_read = got.empty();
+        if (!ended_a_read) {
+            EXPECT_EQ(got, untouched);
+        }
     }
-    reader.join();
-    EXPECT_TRUE(failed_empty);
+    EXPECT_TRUE(ended_a_read) << "every close came before the read began";
     EXPECT_EQ(this->backend.handle_mark(), before);
 }
 

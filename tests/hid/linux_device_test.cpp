@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 
 #include <chrono>
@@ -23,6 +24,8 @@
 
 #include "device_contract.h"
 #include "hid/linux/device.h"
+#include "tests/support/eventually.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -244,12 +247,23 @@ TEST(LinuxDevice, WriteGivesUpOnANodeThatTakesNothing)
     ASSERT_EQ(writing.wait_for(hang_bound), std::future_status::ready);
     EXPECT_FALSE(writing.get());
 
-    // And a close from another thread ends a waiting write as it ends a read.
-    writing = std::async(std::launch::async, [&device] { return device.write(report(1)); });
-    std::this_thread::sleep_for(150ms);
+    // And a close from another thread ends a waiting write as it ends a read. Once closed,
+    // the node takes reports again: a write that missed the close would send its report
+    // then, long before it gave up.
+    std::atomic<pid_t> writer{0};
+    writing = std::async(std::launch::async, [&device, &writer] {
+        writer = ::gettid();
+        return device.write(report(1));
+    });
+    ASSERT_TRUE(orvisto_test::eventually(
+        [&] { return writer != 0 && orvisto_test::waits_in_poll(writer); }));
     EXPECT_TRUE(device.close());
+    HID::bytes drained(64);
+    while (readable(pipe.read_end))
+        ASSERT_EQ(::read(pipe.read_end, drained.data(), drained.size()), 64);
     ASSERT_EQ(writing.wait_for(hang_bound), std::future_status::ready);
     EXPECT_FALSE(writing.get());
+    EXPECT_FALSE(readable(pipe.read_end)) << "the write sent its report after the close";
 }
 
 TEST(LinuxDevice, WithoutCapabilitiesNothingIsReadOrWritten)

@@ -186,7 +186,8 @@ class background_read {
 public:
     explicit background_read(HID::device_type& device)
         : thread([this, &device] {
-              HID::bytes got{9, 9, 9};
+              HID::bytes got = untouched;
+              started = true;
               const bool ok = device.read(got);
               report = got;
               succeeded = ok;
@@ -204,7 +205,13 @@ public:
         return eventually([this] { return done.load(); }, hang_bound);
     }
 
-    std::atomic<bool> done{false}, succeeded{false};
+    bool began()
+    {
+        return eventually([this] { return started.load(); });
+    }
+
+    static inline const HID::bytes untouched{9, 9, 9};
+    std::atomic<bool> started{false}, done{false}, succeeded{false};
     HID::bytes report;
 
 private:
@@ -253,7 +260,9 @@ TEST_F(Win32DataPath, AWriteReachesTheDeviceAsOneWholeOutputReport)
     EXPECT_EQ(pipe.receive(), whole);
 }
 
-// The read ends without a report, and the caller's list is empty.
+// The read ends without a report, and the caller's list is empty. A close that comes
+// before the read took the device leaves the list as it was: such an attempt shows
+// nothing and is made again.
 TEST(Win32DataPathEnd, AReadEndsWhenTheDeviceIsClosedOrGoesAway)
 {
     const std::pair<const char*, std::function<void(stand_in&)>> endings[] = {
@@ -262,14 +271,21 @@ TEST(Win32DataPathEnd, AReadEndsWhenTheDeviceIsClosedOrGoesAway)
     };
     for (const auto& [name, end] : endings) {
         SCOPED_TRACE(name);
-        stand_in s;
-        ASSERT_TRUE(s.connect());
-        background_read reader(s.device);
-        std::this_thread::sleep_for(150ms);  // let it wait through a slice or so
-        end(s);
-        ASSERT_TRUE(reader.ended()) << "the read did not end";
-        EXPECT_FALSE(reader.succeeded);
-        EXPECT_TRUE(reader.report.empty());
+        bool ended_a_read = false;
+        for (int attempt = 0; attempt < 20 && !ended_a_read; ++attempt) {
+            stand_in s;
+            ASSERT_TRUE(s.connect());
+            background_read reader(s.device);
+            ASSERT_TRUE(reader.began());
+            end(s);
+            ASSERT_TRUE(reader.ended()) << "the read did not end";
+            EXPECT_FALSE(reader.succeeded);
+            ended_a_read = reader.report.empty();
+            if (!ended_a_read) {
+                EXPECT_EQ(reader.report, background_read::untouched);
+            }
+        }
+        EXPECT_TRUE(ended_a_read) << "every close came before the read began";
     }
 }
 

@@ -73,14 +73,18 @@ TEST(UdevRule, CoversExactlyTheControllersTheProgramReadsFromTheTable)
     EXPECT_EQ(rule.size(), 5u);
 }
 
-TEST(UdevRule, GrantsAccessToTheLocalSessionOnlyAndChangesNoPermissions)
+// The local session's user through the uaccess tag, an unattended station's account through
+// the group; nobody else.
+TEST(UdevRule, GrantsAccessToTheLocalSessionAndTheGroupPlugdevOnly)
 {
     const auto lines = rule_lines(table_text);
     ASSERT_FALSE(lines.empty());
     for (const auto& line : lines) {
         EXPECT_EQ(line.rfind("KERNEL==\"hidraw*\", SUBSYSTEM==\"hidraw\", ", 0), 0u) << line;
-        EXPECT_NE(line.find("TAG+=\"uaccess\""), std::string::npos) << line;
-        for (const char* assignment : {"MODE", "GROUP", "OWNER", "RUN", "SYMLINK"})
+        EXPECT_NE(line.find(", TAG+=\"uaccess\", GROUP=\"plugdev\", MODE=\"0660\""),
+                  std::string::npos)
+            << line;
+        for (const char* assignment : {"OWNER", "RUN", "SYMLINK"})
             EXPECT_EQ(line.find(assignment), std::string::npos) << line;
     }
 }

@@ -264,7 +264,8 @@ TEST(ChannelInterrupt, EndsARequestWaitingForASlowReplyAndFailsLaterOnes)
     ASSERT_NE(channel, nullptr);
     sim.frame->fault().reply_delay = std::chrono::milliseconds(3000);
     std::thread interrupter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Once the request is out, the call waits for its reply.
+        orvisto_test::eventually([&] { return sim.Requests(16).size() == 1; });
         ChannelInterruptRequests(channel);
     });
     // The reply would come, 3 s late: only the interrupt makes the call fail.

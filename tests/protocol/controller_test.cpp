@@ -119,6 +119,32 @@ TEST_F(OpenController, ConfigFollowsTheSameSizeRule)
     EXPECT_EQ(sim.Requests(18).size(), 2u);
 }
 
+// Each field from its own place in the reply: distinct values, so that two fields read
+// from each other's place show.
+TEST(ControllerConfig, EachFieldComesFromItsOwnPlaceInTheReply)
+{
+    sim::frame_description d = SmallFrame();
+    d.layout = 2;
+    d.diagonal_inches = 55;
+    d.x_fan_size = 9;
+    d.y_fan_size = 5;
+    SimFrame sim(d);
+    Controller* controller = ControllerOpen(sim.Path());
+    ASSERT_NE(controller, nullptr);
+    ConfigInfo config{};
+    config.size = sizeof config;
+    ASSERT_TRUE(ControllerGetConfig(controller, &config));
+    EXPECT_EQ(config.id_word_3, 0x11223344u ^ 0x5A5A5A5Au);
+    EXPECT_EQ(config.id_word_4, 0x55667788u ^ 0xA5A5A5A5u);
+    EXPECT_EQ(config.setting_1, 2u);   // layout
+    EXPECT_EQ(config.setting_2, 55u);  // diagonal
+    EXPECT_EQ(config.setting_3, 7u);   // LEDs of both axes
+    EXPECT_EQ(config.setting_4, 9u);   // X fan size
+    EXPECT_EQ(config.setting_5, 5u);   // Y fan size
+    EXPECT_EQ(config.setting_6, 0u);
+    ControllerClose(controller);
+}
+
 TEST_F(OpenController, ScanModeIsSentLittleEndianAndTheReplyReturned)
 {
     EXPECT_EQ(ControllerSetScanMode(controller, 2), 2u);

@@ -8,6 +8,7 @@
 #include "sim/device.h"
 #include "tests/protocol/fake_device.h"
 #include "tests/protocol/sim_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace zundrel::vendor::test {
 namespace {
@@ -116,7 +117,8 @@ TEST(Requester, AnInterruptEndsTheCallUnderWayAndLaterCallsSendNothing)
     Link link;
     Requester requester(&link.transceiver, patient);
     std::thread interrupter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Once the request is out, the call waits for its reply.
+        orvisto_test::eventually([&] { return link.device.Written().size() == 1; });
         link.transceiver.InterruptResponses();
     });
     EXPECT_EQ(FailureOf(requester, 16, 38), "request interrupted");

@@ -13,9 +13,14 @@ TEST(SilentController, IsAcceptedWithStatusZeroAndItsRequestsFail)
 {
     SimFrame sim;
     sim.frame->fault().silent = true;
+    // The status request times out and reads as zero, which refuses nothing.
     Controller* controller = ControllerOpen(sim.Path());
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(sim.Requests(16).size(), 1u);
+    DeviceInfo info{};
+    info.size = sizeof info;
+    EXPECT_FALSE(ControllerGetDeviceInfo(controller, &info));
+    EXPECT_EQ(sim.Requests(16).size(), 2u);
     ControllerClose(controller);
 }
 

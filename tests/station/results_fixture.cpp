@@ -70,7 +70,9 @@ check_record make_record(const std::string& day, const std::string& model, verdi
     return r;
 }
 
-scratch_folder::scratch_folder() : path(orvisto_test::new_test_folder("orvisto-results")) {}
+scratch_folder::scratch_folder() : path(orvisto_test::new_test_folder("orvisto-results"))
+{
+}
 
 scratch_folder::~scratch_folder()
 {

@@ -9,7 +9,8 @@
 
 namespace velmora::orvisto::station::testing {
 
-// A check, with an id of its own, of a 20 x 12 LED frame on `day` (YYYY-MM-DD, noon UTC) with the given bad LEDs
+// A check, with an id of its own, of a 20 x 12 LED frame on `day` (YYYY-MM-DD, noon UTC) with the
+// given bad LEDs
 // ("X3s" dead sender X 3, "Y5r" dead receiver Y 5, "X7s~" intermittent).
 check_record make_record(const std::string& day, const std::string& model, verdict outcome,
                          const std::vector<std::string>& bad = {},

@@ -29,9 +29,9 @@ using testing::make_record;
 using testing::scratch_folder;
 using testing::sql;
 using rows = std::vector<std::vector<std::string>>;
-using std::chrono::milliseconds;
 using orvisto_test::eventually;
 using stationtest::tcp_relay;
+using std::chrono::milliseconds;
 
 std::string environment(const char* name)
 {
@@ -97,8 +97,7 @@ protected:
         if (server_dir.empty())
             GTEST_SKIP() << "runs under tests/station/pg_server";
         database = "t" + std::to_string(std::random_device{}() % 1000000000);
-        ASSERT_EQ(on_server("postgres", "CREATE DATABASE " + database),
-                  std::vector<std::string>{});
+        ASSERT_EQ(on_server("postgres", "CREATE DATABASE " + database), std::vector<std::string>{});
     }
 
     std::unique_ptr<server_results> open(const std::string& target,
@@ -151,8 +150,9 @@ TEST_F(ResultsServer, EveryRowArrivesOnceFromAStartWithoutServerAndThroughACrash
         store->store(check());
     server_command("start");
     EXPECT_TRUE(server_holds("9", "18"));
-    EXPECT_EQ(on_server(database, "SELECT count(DISTINCT id), count(DISTINCT sequence) FROM checks"),
-              std::vector<std::string>{"9|9"});
+    EXPECT_EQ(
+        on_server(database, "SELECT count(DISTINCT id), count(DISTINCT sequence) FROM checks"),
+        std::vector<std::string>{"9|9"});
     EXPECT_EQ(store->finish(), 0);
     EXPECT_EQ(sql(local, "SELECT count(*), sum(sent) FROM checks"), (rows{{"9", "9"}}));
 }
@@ -168,7 +168,8 @@ TEST_F(ResultsServer, ARowTheServerHasIsNotAddedAgain)
     // As if the station stopped after the server's commit and before marking the rows.
     sql(local, "UPDATE checks SET sent = 0");
     const auto again = open(local_target(database));
-    EXPECT_TRUE(eventually([&] { return sql(local, "SELECT sum(sent) FROM checks") == rows{{"3"}}; }));
+    EXPECT_TRUE(
+        eventually([&] { return sql(local, "SELECT sum(sent) FROM checks") == rows{{"3"}}; }));
     EXPECT_EQ(count_on_server(database, "checks"), "3");
     EXPECT_EQ(count_on_server(database, "leds"), "3");
 }
@@ -193,14 +194,19 @@ TEST_F(ResultsServer, StationsOfOneNameAndAReplacedLocalFileKeepEveryCheck)
 
 TEST_F(ResultsServer, ControllerTextThatIsNoUtf8StillReachesTheServer)
 {
-    auto check = make_record("2026-12-01", "M\xff" "20", verdict::ok, {}, "bytes");
+    auto check = make_record("2026-12-01",
+                             "M\xff"
+                             "20",
+                             verdict::ok, {}, "bytes");
     check.identity.serial = std::string("SN\0\xc3(7", 6);
     const auto store = open(local_target(database));
     store->store(check);
     store->store(make_record("2026-12-01", "M20", verdict::ok, {}, "bytes"));
     ASSERT_TRUE(server_holds("2"));
     EXPECT_EQ(on_server(database, "SELECT serial, model FROM checks ORDER BY sequence"),
-              (std::vector<std::string>{"SN?" "?(7|M?20", "SN-2026-12-01|M20"}));
+              (std::vector<std::string>{"SN?"
+                                        "?(7|M?20",
+                                        "SN-2026-12-01|M20"}));
 }
 
 TEST_F(ResultsServer, HistoryReadsTheServer)
@@ -293,8 +299,9 @@ TEST_F(ResultsServer, RefusalsAreSaidAtOnceAndTheRowsGoOnceMended)
         first->store(make_record("2026-12-01", "M20", verdict::ok, {}, "clerk"));
         ASSERT_TRUE(server_holds("1"));
     }
-    ASSERT_THAT(on_server(database, "GRANT SELECT, INSERT ON checks, leds, orvisto_schema TO " + clerk),
-                ::testing::IsEmpty());
+    ASSERT_THAT(
+        on_server(database, "GRANT SELECT, INSERT ON checks, leds, orvisto_schema TO " + clerk),
+        ::testing::IsEmpty());
 
     struct refusal {
         const char* name;
@@ -302,8 +309,8 @@ TEST_F(ResultsServer, RefusalsAreSaidAtOnceAndTheRowsGoOnceMended)
     } const refusals[] = {
         {"password", "ALTER ROLE " + clerk + " PASSWORD 'changed'",
          "ALTER ROLE " + clerk + " PASSWORD 'clerk-word'", "password authentication failed"},
-        {"no INSERT", "REVOKE INSERT ON checks FROM " + clerk,
-         "GRANT INSERT ON checks TO " + clerk, "permission denied"},
+        {"no INSERT", "REVOKE INSERT ON checks FROM " + clerk, "GRANT INSERT ON checks TO " + clerk,
+         "permission denied"},
         {"later schema", "UPDATE orvisto_schema SET version = 3",
          "UPDATE orvisto_schema SET version = 2", "holds results of version 3"},
     };

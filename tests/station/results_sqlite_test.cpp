@@ -111,13 +111,15 @@ TEST(ResultsSqlite, UpgradesEarlierVersionsInPlaceKeepingTheirRows)
         EXPECT_EQ(sql(file, "PRAGMA user_version"), rows{{"3"}});
         rows expected = old_rows;
         expected.push_back({std::to_string(old_rows.size() + 1), "SN-2026-12-01", "OK", "0", ""});
-        EXPECT_EQ(sql(file, "SELECT sequence, serial, verdict, sent, interruption FROM checks "
-                            "ORDER BY sequence"),
+        EXPECT_EQ(sql(file,
+                      "SELECT sequence, serial, verdict, sent, interruption FROM checks "
+                      "ORDER BY sequence"),
                   expected);
         EXPECT_EQ(sql(file, "SELECT count(DISTINCT id) FROM checks"),
                   rows{{std::to_string(expected.size())}});
-        EXPECT_EQ(sql(file, "SELECT checks.serial, axis, position FROM leds "
-                            "JOIN checks ON checks.id = leds.check_id"),
+        EXPECT_EQ(sql(file,
+                      "SELECT checks.serial, axis, position FROM leds "
+                      "JOIN checks ON checks.id = leds.check_id"),
                   (rows{{"OLD", "X", "9"}}));
     }
 }
@@ -131,8 +133,9 @@ TEST(ResultsSqlite, AReaderHoldingTheFileDoesNotHoldUpTheStore)
     store->store(make_record("2026-12-01", "M20", verdict::ok));
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM checks;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM checks;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     const auto began = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i)
         store->store(make_record("2026-12-01", "M20", verdict::ok));

@@ -1,10 +1,15 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "station/command.h"
+#include "station/console_event.h"
 #include "station/frame_check.h"
 #include "station/options.h"
 #include "station/results/server_link.h"
@@ -108,6 +113,57 @@ TEST(results_location, servers_files_and_mistyped_addresses_are_told_apart)
     };
     for (const auto& [target, expected] : cases)
         EXPECT_EQ(kind_of_results_target(target), expected) << target;
+}
+
+// A console's close, logoff and shutdown end the process when the handler returns: those
+// hold it until the station has ended; Ctrl+C and Ctrl+Break only ask it to stop.
+TEST(console_events, the_ones_that_end_the_process_wait_for_the_station)
+{
+    using velmora::orvisto::station::answer_to;
+    using event = velmora::orvisto::station::console_event;
+    const struct {
+        event e;
+        bool stop, wait;
+    } cases[] = {
+        {event::interrupt, true, false}, {event::break_key, true, false},
+        {event::close, true, true},      {event::logoff, true, true},
+        {event::shutdown, true, true},   {event::other, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto answer = answer_to(c.e);
+        EXPECT_EQ(answer.stop, c.stop) << static_cast<int>(c.e);
+        EXPECT_EQ(answer.wait_for_station, c.wait) << static_cast<int>(c.e);
+    }
+}
+
+// A results target that is neither a file nor a server this program knows is a usage error,
+// never a file made on the spot; a password in a server target is refused and never shown.
+TEST(results_location, mistyped_or_secret_targets_are_refused_before_anything_is_made)
+{
+    namespace fs = std::filesystem;
+    const fs::path here = fs::current_path();
+    const fs::path scratch = fs::temp_directory_path() / ("orvisto-targets-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    fs::current_path(scratch);
+    struct {
+        std::vector<std::string> args;
+        std::string said;
+    } const cases[] = {
+        {{"--station", "--results", "postgres:/line"}, "--results postgres:... is neither"},
+        {{"--history", "--results", "pg:line"}, "--results pg:... is neither"},
+        {{"--history", "--results", "host=db dbname=x password=hunter2"}, "holds a password"},
+        {{"--history", "--results", "postgresql://line:hunter2@db/x"}, "holds a password"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(velmora::orvisto::station::run_command(c.args, in, out, err), 2);
+        EXPECT_THAT(err.str(), testing::HasSubstr(c.said));
+        EXPECT_THAT(err.str(), testing::Not(testing::HasSubstr("hunter2")));
+    }
+    EXPECT_TRUE(fs::is_empty(scratch)) << "a file or folder was made for a refused target";
+    fs::current_path(here);
+    fs::remove_all(scratch);
 }
 
 #ifndef _WIN32

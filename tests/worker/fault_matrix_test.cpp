@@ -45,8 +45,10 @@ struct step {
     std::uint16_t count;
 };
 
-// Area 2 comes in three chunks, area 3 in two and area 4 in seven.
+// Area 2 comes in three chunks, area 3 in two and area 4 in seven. The worker reads the
+// mode first at the scan-mode step: the steps before it take one path in every mode.
 constexpr std::size_t step_count = 11;
+constexpr std::size_t scan_mode_step = 7;
 const std::array<step, step_count> steps{{
     {"open (status)", 16, 0, 1},
     {"description", 16, 0, 2},
@@ -73,12 +75,13 @@ struct fault {
     std::array<outcome, step_count> expected;  // by step
 };
 
-// Requests time out after 4000 ms. A failed status request still opens the controller:
-// its description decides. The outcome of the scan-mode command is ignored. A short reply
-// keeps its first two bytes and is padded to a whole fragment: a cut area chunk reads as
-// the end of its area, fatal only for an area's first chunk, and the reference levels,
-// which need several fragments, never come whole. Event reads have no time limit and pass
-// over events of other kinds.
+// Requests time out after 4000 ms; the delays keep 2 s from it either way, so that a
+// loaded machine running many rows at once does not move a reply across it. A failed
+// status request still opens the controller: its description decides. The outcome of the
+// scan-mode command is ignored. A short reply keeps its first two bytes and is padded to a
+// whole fragment: a cut area chunk reads as the end of its area, fatal only for an area's
+// first chunk, and the reference levels, which need several fragments, never come whole.
+// Event reads have no time limit and pass over events of other kinds.
 const std::array<fault, 8> faults{{
     {"silence",
      step_fault::silence,
@@ -115,16 +118,16 @@ const std::array<fault, 8> faults{{
       goes_on, goes_on, goes_on, goes_on, goes_on,  //
       goes_on, goes_on,                             //
       goes_on, goes_on}},
-    {"delay just under the time-out",
+    {"delay under the time-out",
      step_fault::delay,
-     3500ms,
+     2000ms,
      {goes_on, goes_on,                             //
       goes_on, goes_on, goes_on, goes_on, goes_on,  //
       goes_on, goes_on,                             //
       goes_on, goes_on}},
-    {"delay just over the time-out",
+    {"delay over the time-out",
      step_fault::delay,
-     4500ms,
+     6000ms,
      {goes_on, refused,                             //
       refused, refused, refused, refused, refused,  //
       goes_on, dropped,                             //
@@ -167,9 +170,11 @@ struct row {
 std::vector<row> matrix()
 {
     std::vector<row> rows;
+    const std::vector<std::int32_t> every_mode{mode_sensor, mode_fps_test, mode_drawing};
+    const std::vector<std::int32_t> one_mode{mode_sensor};
     for (std::size_t s = 0; s < step_count; ++s)
         for (std::size_t f = 0; f < faults.size(); ++f)
-            for (const std::int32_t mode : {mode_sensor, mode_fps_test, mode_drawing})
+            for (const std::int32_t mode : s < scan_mode_step ? one_mode : every_mode)
                 rows.push_back({s, f, mode});
     std::stable_partition(rows.begin(), rows.end(), [](const row& r) { return r.slow(); });
     return rows;

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "worker/analysis.h"
+#include "worker/frame_scan.h"
 #include "worker/geometry.h"
 #include "worker/limits.h"
 #include "worker/run_length.h"
@@ -208,6 +210,39 @@ TEST(ScanFrame, PlainAndRunLengthFormsFillTheMasks)
     const bytes unfinished{0x03, 0x03, 0x00};
     decode_scan_frame(unfinished.data(), 3, true, scratch.data(), masks.data(), 6);
     EXPECT_THAT(masks, ElementsAre(0, 0, 0, 0, 0, 0));
+}
+
+// The scan reuses its frame buffer: a short frame must read as dark past its end, not as
+// what the frame before it left there.
+TEST(FrameScan, AShortFrameReadsAsZeroPastItsEnd)
+{
+    DeviceInfo info{};
+    info.protocol_level = 60;
+    info.x_count = info.y_count = 4;
+    info.x_fan_size = info.y_fan_size = 7;
+    scan_config_block config;
+    config.set_config_version({1, 5, 0, 0});  // plain frames, a byte per LED
+    config.set_counts(4, 4);
+    config.set_fan_sizes(7, 7);
+    config.set_first_steps(1, 1);
+    ASSERT_TRUE(plausible_geometry(info, config));
+    const auto feed = [](frame_scan& scan, const bytes& frame) {
+        return scan.read([&](std::uint8_t* out, std::uint32_t capacity) {
+            std::copy_n(frame.begin(), std::min<std::size_t>(capacity, frame.size()), out);
+            return static_cast<std::int32_t>(frame.size());
+        });
+    };
+    frame_scan reused, fresh;
+    reused.prepare(info, config);
+    fresh.prepare(info, config);
+    ASSERT_TRUE(feed(reused, bytes(16, 0x7F)));  // every line of every LED lit
+    const bytes short_frame{0x7F, 0x7F};
+    ASSERT_TRUE(feed(reused, short_frame));
+    ASSERT_TRUE(feed(fresh, short_frame));
+    EXPECT_EQ(reused.last_frame(), short_frame);
+    const sensor_lists found = reused.analyse();
+    EXPECT_EQ(found, fresh.analyse());
+    EXPECT_NE(found, sensor_lists{}) << "the LEDs the frame did not reach are dark";
 }
 
 TEST(Limits, GeometryThatWouldSizeAbsurdBuffersIsRefused)

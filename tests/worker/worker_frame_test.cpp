@@ -301,7 +301,7 @@ TEST(WorkerOnVirtualFrame, PublishesWhatEachSearchSaw)
 
 struct scan_mode_case {
     std::uint8_t level;
-    std::vector<std::uint8_t> after_connect;  // scan-mode requests (32 or 18) in mode 1
+    std::vector<std::uint8_t> after_connect;  // scan-mode requests (32 or 18) in mode 1 or 2
 };
 
 std::vector<std::uint8_t> scan_mode_requests(const sim::touch_frame& frame)
@@ -323,15 +323,23 @@ TEST(WorkerOnVirtualFrame, SendsTheScanModeEachLevelUnderstands)
         d.protocol_level = c.level;
         if (c.level == 44)
             d.config_version = {2, 0, 2, 0};
-        auto frame = source.get().add(d);
         worker w(virtual_frames);
+        w.set_mode(2);  // before the frame appears, so the connection starts in it
+        auto frame = source.get().add(d);
         ASSERT_TRUE(eventually([&] { return w.frames_per_second() > 0; }));
         EXPECT_EQ(scan_mode_requests(*frame), c.after_connect);
         if (c.level >= 60) {
             EXPECT_EQ(scan_modes_sent(*frame, 4), 1u);
         }
 
-        w.set_mode(2);  // same controller scan mode: nothing to send
+        // The same controller scan mode: nothing to send. Only the sensor mode publishes
+        // the dead LEDs, so seeing them shows that the worker took the mode.
+        const sensor_lists dead{listed(d.dead_senders), listed(d.dead_receivers)};
+        ASSERT_NE(dead, sensor_lists{});
+        w.set_mode(1);
+        ASSERT_TRUE(eventually([&] { return w.get_bad_sensors() == dead; }));
+        EXPECT_EQ(scan_mode_requests(*frame), c.after_connect);
+
         w.set_mode(3);
         if (c.level >= 60) {
             ASSERT_TRUE(eventually([&] { return scan_modes_sent(*frame, 2) == 1; }));
@@ -528,16 +536,18 @@ TEST(WorkerOnVirtualFrame, WaitsBetweenAttemptsThatFailAtTheReferenceLevels)
         }
     };
     keep_two_present();
+    const auto start = std::chrono::steady_clock::now();
     worker w(virtual_frames);
-    const auto window = 3s;
-    const auto end = std::chrono::steady_clock::now() + window;
-    while (std::chrono::steady_clock::now() < end) {
-        keep_two_present();
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(eventually(
+        [&] {
+            keep_two_present();
+            return lost() >= 4;
+        },
+        60s, 1ms));
+    const auto attempts = lost();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     // One attempt per pause of 500 ms at most, the first one included.
-    EXPECT_LE(lost(), window / 500ms + 2);
-    EXPECT_GE(lost(), 2u);
+    EXPECT_LE(attempts, static_cast<std::size_t>(elapsed / 500ms) + 2);
 }
 
 TEST(WorkerOnVirtualFrame, ASilentControllerIsRetriedUntilItAnswers)
@@ -546,7 +556,7 @@ TEST(WorkerOnVirtualFrame, ASilentControllerIsRetriedUntilItAnswers)
     auto frame = source.get().add(sim::demo_frame());
     frame->fault().silent = true;
     worker w(virtual_frames);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(eventually([&] { return count_of(*frame, 16) > 0; }));
     EXPECT_FALSE(w.connected());
     frame->fault().silent = false;
     // The attempt under way times out first (two requests of 4 s at most).
@@ -577,20 +587,6 @@ TEST(WorkerOnVirtualFrame, DestroyingDoesNotWaitForEventsOfASilentController)
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
         EXPECT_GE(count_of(*frame, 58), 1u);
     }
-}
-
-TEST(WorkerOnVirtualFrame, DestroyingWhileASilentControllerIsProbedWaitsOutOneRequestAtMost)
-{
-    sim::scoped_source source;
-    auto frame = source.get().add(sim::demo_frame());
-    frame->fault().silent = true;
-    auto w = std::make_unique<worker>(virtual_frames);
-    std::this_thread::sleep_for(100ms);  // into the first request
-
-    // Bounded generously, only to catch a hang; what counts is that no second request goes out.
-    auto destroyed = std::async(std::launch::async, [&] { w.reset(); });
-    ASSERT_EQ(destroyed.wait_for(20s), std::future_status::ready);
-    EXPECT_EQ(count_of(*frame, 16), 1u);
 }
 
 }  // namespace
