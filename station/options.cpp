@@ -10,7 +10,7 @@ namespace velmora::orvisto::station {
 namespace {
 
 constexpr std::array station_only{"--station",    "--history", "--results", "--station-name",
-                                  "--ask-serial", "--since",   "--model"};
+                                  "--ask-serial", "--since",   "--model",   "--utc"};
 
 std::string option_name(const std::string& arg)
 {
@@ -60,7 +60,7 @@ std::string misplaced(const options& o, const std::vector<std::string>& given)
     static const std::vector<std::string> station_options{"--station-name", "--ask-serial",
                                                           "--seconds", "--frames", "--table"};
     static const std::vector<std::string> history_options{"--since", "--model", "--json",
-                                                          "--report"};
+                                                          "--report", "--utc"};
     const auto& foreign = o.what == options::action::station ? history_options : station_options;
     for (const std::string& name : given)
         if (std::find(foreign.begin(), foreign.end(), name) != foreign.end())
@@ -111,6 +111,8 @@ parsed_options parse_options(const std::vector<std::string>& args)
             o.ask_serial = true;
         } else if (name == "--json") {
             o.history.json = true;
+        } else if (name == "--utc") {
+            o.history.utc = true;
         } else {
             return fail("'" + args[i] + "' cannot go with --station or --history");
         }

@@ -17,20 +17,30 @@ public:
         if (v == 0 || v > sqlite_schema_version)
             throw store_error(path + ": no results of a version this orvisto-check reads (" +
                               std::to_string(v) + ")");
+        // Read-only, it cannot be upgraded here.
+        if (v < sqlite_schema_version)
+            throw store_error(path + ": results of an earlier version (" + std::to_string(v) +
+                              "); the station upgrades them when it next starts with them");
     }
 
-    text_rows query(const std::string& sql, const std::vector<field>& parameters) override
+    std::optional<std::int64_t> unsent() override
+    {
+        return std::stoll(query("SELECT count(*) FROM checks WHERE sent = 0", {})[0][0]);
+    }
+
+    void each_row(const std::string& sql, const std::vector<field>& parameters,
+                  const std::function<void(const std::vector<std::string>&)>& row) override
     {
         sqlite_statement statement = db.prepare(sql);
         for (std::size_t i = 0; i < parameters.size(); ++i)
             statement.bind(static_cast<int>(i + 1), parameters[i]);
-        text_rows rows;
+        std::vector<std::string> values;
         while (statement.step()) {
-            rows.emplace_back();
+            values.clear();
             for (int c = 0; c < statement.columns(); ++c)
-                rows.back().push_back(statement.text(c));
+                values.push_back(statement.text(c));
+            row(values);
         }
-        return rows;
     }
 
 private:
@@ -38,6 +48,13 @@ private:
 };
 
 }  // namespace
+
+text_rows history_source::query(const std::string& sql, const std::vector<field>& parameters)
+{
+    text_rows rows;
+    each_row(sql, parameters, [&rows](const std::vector<std::string>& r) { rows.push_back(r); });
+    return rows;
+}
 
 std::unique_ptr<history_source> open_history_source(const std::string& target)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,12 @@ using text_rows = std::vector<std::vector<std::string>>;
 class history_source {
 public:
     virtual ~history_source() = default;
-    virtual text_rows query(const std::string& sql, const std::vector<field>& parameters) = 0;
+    // Each row as it comes, so that a long history is never held whole.
+    virtual void each_row(const std::string& sql, const std::vector<field>& parameters,
+                          const std::function<void(const std::vector<std::string>&)>& row) = 0;
+    text_rows query(const std::string& sql, const std::vector<field>& parameters);
+    // A local file's checks that have not reached a server; nullopt for the server itself.
+    virtual std::optional<std::int64_t> unsent() { return std::nullopt; }
 };
 
 // Read-only: a missing file is an error, not a new database. Throws store_error.

@@ -23,9 +23,28 @@ double yield_chart_end(std::size_t days)
     return chart_top + chart_height + (days > 0 ? 90 : 30);
 }
 
-void draw_yield_chart(svg_writer& svg, const std::vector<check_counts>& days)
+const std::string first_pass_colour = "#a8d8b2";
+
+void draw_legend(svg_writer& svg)
 {
-    svg.text(24, 40, "Yield per day", 26, "#222", "start", "bold");
+    const double x = chart_left + chart_width - 220, y = 30;
+    svg.rect(x, y, 14, 14, first_pass_colour);
+    svg.text(x + 20, y + 12, "first pass", 13, "#444");
+    svg.rect(x + 110, y, 14, 14, check::colour_of(led_state::working));
+    svg.text(x + 130, y + 12, "final", 13, "#444");
+}
+
+void draw_bar(svg_writer& svg, double x, double width, double share, const std::string& fill)
+{
+    const double h = chart_height * share;
+    svg.rect(x, chart_top + chart_height - h, width, h, fill);
+    svg.text(x + width / 2, chart_top + chart_height - h - 6,
+             check::fixed_text(100 * share, 0) + "%", 11, "#222", "middle");
+}
+
+void draw_yield_chart(svg_writer& svg, const history& h)
+{
+    svg.text(24, 40, "Yield per day (" + days_zone_text(h) + ")", 26, "#222", "start", "bold");
     svg.line(chart_left, chart_top + chart_height, chart_left + chart_width,
              chart_top + chart_height, "#444");
     for (int percent = 0; percent <= 100; percent += 25) {
@@ -33,23 +52,24 @@ void draw_yield_chart(svg_writer& svg, const std::vector<check_counts>& days)
         svg.line(chart_left, y, chart_left + chart_width, y, "#dddddd", 0.6);
         svg.text(chart_left - 8, y + 5, std::to_string(percent) + "%", 12, "#444", "end");
     }
-    if (days.empty()) {
+    if (h.days.empty()) {
         svg.text(chart_left + chart_width / 2, chart_top + chart_height / 2, "no checks", 15,
                  "#444", "middle");
         return;
     }
-    const double slot = chart_width / days.size();
-    const double width = std::min(48.0, slot * 0.7);
+    draw_legend(svg);
+    const double slot = chart_width / h.days.size();
+    const double width = std::min(28.0, slot * 0.4);
     svg.open_group("class=\"yield\"");
-    for (std::size_t i = 0; i < days.size(); ++i) {
-        const check_counts& d = days[i];
+    for (std::size_t i = 0; i < h.days.size(); ++i) {
+        const frame_counts& d = h.days[i];
         const double x = chart_left + slot * (i + 0.5);
-        const double h = chart_height * d.yield();
-        const std::string& fill =
-            check::colour_of(d.has_yield() ? led_state::working : led_state::intermittent);
-        svg.rect(x - width / 2, chart_top + chart_height - h, width, h, fill);
-        const std::string label = d.has_yield() ? check::fixed_text(100 * d.yield(), 0) + "%" : "-";
-        svg.text(x, chart_top + chart_height - h - 6, label, 12, "#222", "middle");
+        if (d.has_yield()) {
+            draw_bar(svg, x - width, width, d.first_pass_yield(), first_pass_colour);
+            draw_bar(svg, x, width, d.final_yield(), check::colour_of(led_state::working));
+        } else {
+            svg.text(x, chart_top + chart_height - 6, "-", 12, "#222", "middle");
+        }
         svg.text(x, chart_top + chart_height + 16, d.key, 12, "#444", "end", "normal", -45);
     }
     svg.close_group();
@@ -125,7 +145,7 @@ std::string history_svg(const history& h)
     for (const auto& m : h.failures)
         height += model_height(m);
     svg_writer svg(page_width, height + 20);
-    draw_yield_chart(svg, h.days);
+    draw_yield_chart(svg, h);
     double top = yield_chart_end(h.days.size());
     for (const auto& m : h.failures)
         top = draw_model(svg, m, top);

@@ -8,16 +8,17 @@ class server_source : public history_source {
 public:
     explicit server_source(const std::string& target) : server(target, pg_limits{}) {}
 
-    text_rows query(const std::string& sql, const std::vector<field>& parameters) override
+    void each_row(const std::string& sql, const std::vector<field>& parameters,
+                  const std::function<void(const std::vector<std::string>&)>& row) override
     {
         const pg_result result = server.exec(sql, parameters);
-        text_rows rows;
+        std::vector<std::string> values;
         for (int r = 0; r < PQntuples(result.get()); ++r) {
-            rows.emplace_back();
+            values.clear();
             for (int c = 0; c < PQnfields(result.get()); ++c)
-                rows.back().push_back(PQgetvalue(result.get(), r, c));
+                values.push_back(PQgetvalue(result.get(), r, c));
+            row(values);
         }
-        return rows;
     }
 
 private:

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "results_fixture.h"
+#include "station/check_id.h"
 #include "station/history.h"
 #include "station/results/server_results.h"
 #include "tests/station/tcp_relay.h"
@@ -211,17 +212,35 @@ TEST_F(ResultsServer, ControllerTextThatIsNoUtf8StillReachesTheServer)
 TEST_F(ResultsServer, HistoryReadsTheServer)
 {
     const auto store = open(local_target(database));
-    store->store(make_record("2026-12-05", "H1", verdict::ng, {"Y2s~"}, "history"));
-    store->store(make_record("2026-12-05", "H1", verdict::ok, {}, "history"));
-    ASSERT_TRUE(server_holds("2"));
+    // One frame: NG, then OK on a re-plug ten minutes later; and one lost in its scan.
+    auto ng = make_record("2026-12-05", "H1", verdict::ng, {"Y2s~"}, "history");
+    auto ok = make_record("2026-12-05", "H1", verdict::ok, {}, "history");
+    ok.time += std::chrono::minutes(10);
+    ok.id = new_check_id(ok.time);
+    auto lost = make_record("2026-12-05", "H1", verdict::interrupted, {}, "history");
+    lost.identity.serial = "SN-LOST";
+    for (const auto& r : {ng, ok, lost})
+        store->store(r);
+    ASSERT_TRUE(server_holds("3"));
     history_query query;
     query.model = "H1";
     query.json = true;
+    query.utc = true;
     std::ostringstream out, err;
     ASSERT_EQ(show_history(local_target(database), query, out, err), 0) << err.str();
     const auto doc = nlohmann::json::parse(out.str());
-    EXPECT_EQ(doc["models"][0]["checked"], 2);
+    EXPECT_EQ(doc["days_zone"], "UTC");
+    EXPECT_EQ(doc["days"][0]["day"], "2026-12-05");
+    const auto& model = doc["models"][0];
+    EXPECT_EQ(model["checked"], 3);
+    EXPECT_EQ(model["frames"], 2);
+    EXPECT_EQ(model["tested"], 1);
+    EXPECT_EQ(model["first_pass_ok"], 0);
+    EXPECT_EQ(model["final_ok"], 1);
+    EXPECT_EQ(model["retests"], 1);
+    EXPECT_EQ(model["interrupted_in_scan"], 1);
     EXPECT_EQ(doc["failing"][0]["positions"][0]["intermittent"], 1);
+    EXPECT_TRUE(doc["unsent"].is_null());  // the server has every row it shows
 }
 
 // The tables as the first version of the station made them on a server.

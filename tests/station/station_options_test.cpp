@@ -43,13 +43,15 @@ TEST(station_options, reads_the_station_and_the_history)
     EXPECT_EQ(station.values.table, "t.txt");
 
     const auto history = parse_options({"--history", "--since", "2026-12-01", "--model", "Frame 55",
-                                        "--json", "--report", "h.svg"});
+                                        "--json", "--report", "h.svg", "--utc"});
     ASSERT_EQ(history.error, "");
     EXPECT_EQ(history.values.what, options::action::history);
     EXPECT_EQ(history.values.history.since, "2026-12-01");
     EXPECT_EQ(history.values.history.model, "Frame 55");
     EXPECT_TRUE(history.values.history.json);
     EXPECT_EQ(history.values.history.report, "h.svg");
+    EXPECT_TRUE(history.values.history.utc);
+    EXPECT_FALSE(parse_options({"--history"}).values.history.utc);
     EXPECT_FALSE(history.values.results);
 }
 
@@ -65,6 +67,9 @@ TEST(station_options, bad_combinations_are_usage_errors)
         {{"--station", "--json"}, "--json cannot go with --station"},
         {{"--station", "--report", "a.svg"}, "--report cannot go with --station"},
         {{"--station", "--since", "2026-01-01"}, "--since cannot go with --station"},
+        {{"--station", "--utc"}, "--utc cannot go with --station"},
+        {{"--history", "--utc=yes"}, "--utc takes no value"},
+        {{"--utc"}, "the results options need --station or --history"},
         {{"--history", "--ask-serial"}, "--ask-serial cannot go with --history"},
         {{"--history", "--frames", "5"}, "--frames cannot go with --history"},
         {{"--history", "--station-name", "A"}, "--station-name cannot go with --history"},
