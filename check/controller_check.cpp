@@ -62,7 +62,7 @@ check_outcome check_controller(const std::string& path, const std::vector<contro
     if (observer)
         observer->described(*outcome.result, *current);
     if (const auto failure = collect_frames(*current, limits, *outcome.result, observer))
-        return {std::nullopt, *failure + " (" + path + ")"};
+        return {std::nullopt, *failure + " (" + path + ")", outcome.result->frames};
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ namespace velmora::orvisto::check {
 
 struct check_outcome {
     std::optional<check_result> result;
-    std::string failure;  // why there is no result
+    std::string failure;        // why there is no result
+    std::uint32_t scanned = 0;  // without a result: the scan frames read before the failure
 };
 
 // Claims, opens and describes the controller at `path`, reads its reference levels and

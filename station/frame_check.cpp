@@ -60,6 +60,7 @@ checked_frame check_frame(const plugged_frame& frame, const frame_check_settings
         check::check_controller(frame.path, settings.table, settings.limits, &recorder);
     if (!outcome.result) {
         record.interruption = outcome.failure;
+        record.result.frames = outcome.scanned;  // a frame lost in its scan, told from one before
         return checked;
     }
     take_result(record, *outcome.result);

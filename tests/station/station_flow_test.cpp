@@ -138,6 +138,7 @@ TEST_F(station_test, a_frame_unplugged_mid_check_is_interrupted_and_keeps_no_rec
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].outcome, verdict::interrupted);
     EXPECT_EQ(kept[0].identity.serial, "F55-0003");
+    EXPECT_GT(kept[0].result.frames, 0u) << "lost in its scan, as its history tells";
     EXPECT_EQ(kept[0].recording_file, "");
     EXPECT_EQ(recordings(), std::vector<std::string>{});
     EXPECT_THAT(out, HasSubstr("serial F55-0003  1209:0001 Virtual frame  interrupted: the "
