@@ -31,7 +31,7 @@ void PrintFiles(std::ostream& out)
     out << "  translations      ";
     const char* separator = "";
     for (const auto& folder : CatalogFolders()) {
-        out << separator << folder;
+        out << separator << folder.string();
         separator = ", then ";
     }
     out << "\n";
