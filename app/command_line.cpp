@@ -47,9 +47,9 @@ void PrintHelp(const char* name, const char* summary, std::ostream& out)
     out << "Usage: " << name << usage << "\n"
         << summary << "\n\n"
         << "Options:\n"
-        << "  -h, --help   show this help and exit\n"
-        << "  --version    show the version and exit\n"
-        << DisplayOptionsHelp() << "\n"
+        << "  -h, --help       show this help and exit\n"
+        << "  --version        show the version and exit\n"
+        << DisplayOptionsHelp(19) << "\n"
         << ToolkitOptionsHelp() << "\n";
     PrintFiles(out);
 }

@@ -41,11 +41,16 @@ ToolkitOption ReadDisplayOption(const std::vector<std::string>& args, std::size_
     return {length, ""};
 }
 
-std::string DisplayOptionsHelp()
+std::string DisplayOptionsHelp(std::size_t column)
 {
-    return "  --monitor N      open full screen on display N, numbered as --list-monitors\n"
-           "                   lists them (default: the display the window manager gives)\n"
-           "  --list-monitors  list the displays with their numbers and exit\n";
+    const auto line = [column](const std::string& option, const std::string& text) {
+        const std::string name = "  " + option;
+        return name + std::string(column > name.size() ? column - name.size() : 1, ' ') + text +
+               "\n";
+    };
+    return line("--monitor N", "full screen on display N (default: the window") +
+           line("", "manager's choice); --list-monitors numbers them") +
+           line("--list-monitors", "list the displays with their numbers and exit");
 }
 
 }  // namespace velmora::orvisto

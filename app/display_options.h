@@ -27,7 +27,7 @@ struct WindowArguments {
 ToolkitOption ReadDisplayOption(const std::vector<std::string>& args, std::size_t at,
                                 DisplayChoice& choice);
 
-// The help's lines about them.
-std::string DisplayOptionsHelp();
+// The help's lines about them, their texts starting at `column`.
+std::string DisplayOptionsHelp(std::size_t column);
 
 }  // namespace velmora::orvisto

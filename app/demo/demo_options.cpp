@@ -182,7 +182,7 @@ std::string DemoUsage()
            "                          after as many, and so on\n"
            "  -h, --help              show this help and exit\n"
            "  --version               show the version and exit\n" +
-           DisplayOptionsHelp() + "\n" + ToolkitOptionsHelp() +
+           DisplayOptionsHelp(26) + "\n" + ToolkitOptionsHelp() +
            "\n"
            "LED indices count the Y axis's LEDs first, then the X axis's.\n"
            "Escape, SIGINT or SIGTERM closes the window.\n";
