@@ -96,7 +96,8 @@ bench: deps
 	# The real kernel's figures: report round trip and the worker's frame rate through hidraw.
 	ctest --test-dir $(BENCH_BUILD) -L bench --verbose
 
-# The README's pictures of each screen, taken under Xvfb with virtual frames, and on a
+# The README's pictures of each screen, taken under Xvfb with virtual frames, on a real X
+# server with two monitors (the diagnosis and the drawing test on the second), and on a
 # real X server and a real kernel in a guest: the program's diagnosis screen and the
 # drawing test touched through a real touchscreen.
 screenshots: build
@@ -108,6 +109,8 @@ screenshots: build
 	  LC_ALL=$$language.UTF-8 ORVISTO_SCREENSHOTS="$(CURDIR)/docs/screenshots" \
 	  scripts/with-xvfb $(BUILD)/tests/app/orvisto-screenshots \
 	  --gtest_filter=*Translated || exit 1; done
+	ORVISTO_SCREENSHOTS=$(CURDIR)/docs/screenshots \
+	  tests/app/on_two_monitors $(BUILD)/tests/app/app_two_monitor_tests
 	tests/guest/program_test $(BUILD)/tests/guest/guest_program_case $(BUILD)/app/orvisto \
 	  "$(CURDIR)/docs/screenshots/sensor-real-kernel.png"
 	tests/guest/touch_test $(BUILD)/app/demo/orvisto-demo $(BUILD)/tests/guest/guest_touch_player \

@@ -10,7 +10,7 @@
 
 namespace velmora::orvisto {
 
-App::App()
+App::App(std::optional<unsigned> monitor) : m_monitor(monitor)
 {
     LoadTranslation(m_locale);
 }
@@ -25,7 +25,7 @@ bool App::OnInit()
     // The frame refuses to come up without the system's touch input, after telling the
     // user; the program then ends as if it had never started a window.
     try {
-        m_frame = new Frame("Orvisto");
+        m_frame = new Frame("Orvisto", m_monitor);
     } catch (const std::runtime_error&) {
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <wx/app.h>
 #include <wx/intl.h>
 
@@ -9,10 +11,12 @@ class Frame;
 
 class App : public wxApp {
 public:
-    App();
+    // `monitor`: the display to open full screen on; none, the one the window manager gives.
+    explicit App(std::optional<unsigned> monitor = std::nullopt);
     bool OnInit() override;
 
 private:
+    std::optional<unsigned> m_monitor;
     Frame* m_frame = nullptr;  // owned by the toolkit, as every top-level window
     wxLocale m_locale;
 };

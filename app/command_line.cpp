@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ void PrintFiles(std::ostream& out)
     out << "  translations      ";
     const char* separator = "";
     for (const auto& folder : CatalogFolders()) {
-        out << separator << folder;
+        out << separator << folder.string();
         separator = ", then ";
     }
     out << "\n";
@@ -38,24 +39,32 @@ void PrintFiles(std::ostream& out)
 
 namespace {
 
-constexpr const char* usage = " [--help | --version | TOOLKIT OPTION...]\n";
+constexpr const char* usage =
+    " [--help | --version | --list-monitors | [--monitor N] [TOOLKIT OPTION...]]\n";
 
 void PrintHelp(const char* name, const char* summary, std::ostream& out)
 {
     out << "Usage: " << name << usage << "\n"
         << summary << "\n\n"
         << "Options:\n"
-        << "  -h, --help   show this help and exit\n"
-        << "  --version    show the version and exit\n\n"
+        << "  -h, --help       show this help and exit\n"
+        << "  --version        show the version and exit\n"
+        << DisplayOptionsHelp(19) << "\n"
         << ToolkitOptionsHelp() << "\n";
     PrintFiles(out);
 }
 
-// Why `args` are not all toolkit options; empty when they are.
-std::string NotForTheToolkit(const std::vector<std::string>& args)
+// Why `args` are not all display and toolkit options; empty when they are.
+std::string ReadWindowArguments(const std::vector<std::string>& args, WindowArguments& run)
 {
     for (std::size_t i = 0; i < args.size();) {
-        const ToolkitOption option = ReadToolkitOption(args, i);
+        ToolkitOption option = ReadDisplayOption(args, i, run.display);
+        if (option.length == 0) {
+            option = ReadToolkitOption(args, i);
+            const auto from = args.begin() + static_cast<std::ptrdiff_t>(i);
+            run.toolkit.insert(run.toolkit.end(), from,
+                               from + static_cast<std::ptrdiff_t>(option.length));
+        }
         if (!option.error.empty())
             return option.error;
         if (option.length == 0) {
@@ -84,7 +93,7 @@ int Finish(std::ostream& out)
 }
 
 std::optional<int> HandleCommandLine(const char* name, const char* summary, int argc, char** argv,
-                                     std::ostream& out, std::ostream& err)
+                                     std::ostream& out, std::ostream& err, WindowArguments& run)
 {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -93,7 +102,7 @@ std::optional<int> HandleCommandLine(const char* name, const char* summary, int 
     }
     if (args.size() == 1 && args[0] == "--version")
         return PrintVersion(name, out);
-    const std::string error = NotForTheToolkit(args);
+    const std::string error = ReadWindowArguments(args, run);
     if (error.empty())
         return std::nullopt;
     err << name << ": " << error << "\nUsage: " << name << usage;

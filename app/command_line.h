@@ -3,14 +3,16 @@
 #include <optional>
 #include <ostream>
 
+#include "app/display_options.h"
+
 namespace velmora::orvisto {
 
-// The programs take no options of their own but --help and --version, answered before the
-// toolkit starts so that they work without a display; the toolkit's standard options are
-// left for it. Anything else is a usage error. Returns the status to exit with at once, or
-// nothing when the program is to run with the arguments as they are.
+// --help and --version are answered before the toolkit starts, so that they work without a
+// display; the display options and the toolkit's are read into `run`. Anything else is a
+// usage error. Returns the status to exit with at once, or nothing when the program is to
+// run with `run`.
 std::optional<int> HandleCommandLine(const char* name, const char* summary, int argc, char** argv,
-                                     std::ostream& out, std::ostream& err);
+                                     std::ostream& out, std::ostream& err, WindowArguments& run);
 
 // The files the program would use if it ran now: its controller table and the folders it
 // takes translations from.

@@ -12,11 +12,10 @@ namespace {
 // Width and height are each the largest of any mode, even when no one mode has both, and
 // never less than the screen's own: a system may list only modes below the one in use
 // (wine lists none above 1024x768), and strokes beyond the surface would be lost.
-wxSize LargestDisplayMode()
+wxSize LargestMode(const wxDisplay& display)
 {
-    const wxDisplay primary(0u);
-    wxSize largest = primary.GetGeometry().GetSize();
-    const wxArrayVideoModes modes = primary.GetModes();
+    wxSize largest = display.GetGeometry().GetSize();
+    const wxArrayVideoModes modes = display.GetModes();
     for (size_t i = 0; i < modes.size(); ++i) {
         largest.x = std::max(largest.x, modes[i].GetWidth());
         largest.y = std::max(largest.y, modes[i].GetHeight());
@@ -33,11 +32,9 @@ DrawSurface::~DrawSurface()
     Release();
 }
 
-// The toolkit's bitmaps suit every window of the screen; the window only says whose
-// surface this is.
-bool DrawSurface::Create(wxWindow*)
+bool DrawSurface::Create(const wxDisplay& display)
 {
-    const wxSize size = LargestDisplayMode();
+    const wxSize size = LargestMode(display);
     if (size.x <= 0 || size.y <= 0 || !m_bitmap.Create(size) || !m_bitmap.IsOk()) {
         m_bitmap = wxNullBitmap;
         return false;
@@ -54,10 +51,10 @@ void DrawSurface::Release()
     m_bitmap = wxNullBitmap;
 }
 
-void DrawSurface::Recreate(wxWindow* window)
+void DrawSurface::Recreate(const wxDisplay& display)
 {
     Release();
-    Create(window);
+    Create(display);
 }
 
 wxDC* DrawSurface::GetDC() const

@@ -6,12 +6,12 @@
 #include <wx/gdicmn.h>
 
 class wxDC;
+class wxDisplay;
 class wxMemoryDC;
-class wxWindow;
 
 namespace velmora::orvisto {
 
-// The drawing test's off-screen picture: white, as large as the primary display's largest
+// The drawing test's off-screen picture: white, as large as its window's display's largest
 // mode so that no change of resolution needs a new one, and kept across paints.
 class DrawSurface {
 public:
@@ -21,9 +21,9 @@ public:
     DrawSurface& operator=(const DrawSurface&) = delete;
 
     // False when no bitmap could be made; the surface then has no context.
-    bool Create(wxWindow* window);
+    bool Create(const wxDisplay& display);
     void Release();
-    void Recreate(wxWindow* window);
+    void Recreate(const wxDisplay& display);
 
     // Null while there is no bitmap.
     wxDC* GetDC() const;

@@ -7,6 +7,9 @@
 #include <wx/display.h>
 
 #include "app/screen_paint.h"
+#ifdef __WXGTK__
+#include "app/linux/full_screen.h"
+#endif
 #include "views/draw_view.h"
 #include "views/elements.h"
 #include "worker/clock.h"
@@ -15,27 +18,61 @@
 
 namespace velmora::orvisto {
 
-Frame::Frame(const wxString& title)
+Frame::Frame(const wxString& title, std::optional<unsigned> monitor)
     : FrameT(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(-1, -1),
              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      m_monitor(monitor),
       m_mode(mode_sensor),
       m_pacing(now_ticks())
 {
-    m_surface.Create(this);
     RegisterForTouch();
     m_worker = std::make_unique<worker>(locate_controller_table(controller_table_candidates()));
     SetBackgroundColour(wxColour(255, 255, 255, 255));
     // Each paint covers the whole window, so the toolkit need not erase it first.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     GoFullScreen();
+    m_surface.Create(OwnDisplay());
+    Bind(wxEVT_SIZE, &Frame::OnSize, this);
+    Bind(wxEVT_DPI_CHANGED, &Frame::OnDpiChanged, this);
 }
 
-// Without a window manager the toolkit's own full-screen method shifts the window by its
-// current position: from the display's origin it covers the screen.
+// The toolkit makes a window full screen on the display it is on, so it goes to its
+// display's origin first.
 void Frame::GoFullScreen()
 {
-    Move(wxDisplay(this).GetGeometry().GetTopLeft());
+    const wxRect area = OwnDisplay().GetGeometry();
+    Move(area.GetTopLeft());
     ShowFullScreen(true, wxFULLSCREEN_ALL);
+#ifdef __WXGTK__
+    KeepToDisplay(*this, area, m_monitor);
+#endif
+}
+
+// The one the user chose, or the one the window is on.
+wxDisplay Frame::OwnDisplay() const
+{
+    return m_monitor ? wxDisplay(*m_monitor) : wxDisplay(this);
+}
+
+// A window moved to a larger display gets a surface of that display's size, so that no
+// stroke falls beyond it.
+void Frame::OnSize(wxSizeEvent& event)
+{
+    const wxSize client = GetClientSize();
+    const wxSize surface = m_surface.GetSize();
+    if (client.x > surface.x || client.y > surface.y)
+        m_surface.Recreate(OwnDisplay());
+    event.Skip();
+}
+
+// The toolkit proposes a rectangle scaled for a window with a title bar; full screen, the
+// window covers its display, in the display's own pixels, again.
+void Frame::OnDpiChanged(wxDPIChangedEvent& event)
+{
+    if (IsFullScreen())
+        SetSize(OwnDisplay().GetGeometry());
+    else
+        event.Skip();
 }
 
 void Frame::OnClose(wxCloseEvent& event)
@@ -51,7 +88,7 @@ void Frame::OnPaint(wxPaintEvent&)
     m_touchedArea = wxRect();
     if (GetUpdateRegion().Contains(TouchCountBand(screen.GetSize().x)) == wxInRegion)
         m_paintedTouchCount = m_touchCount;
-    PaintWhole(screen, [this](wxDC& dc) { DrawView(dc); });
+    PaintWhole(screen, GetUpdateRegion().GetBox(), [this](wxDC& dc) { DrawView(dc); });
 }
 
 void Frame::OnTimer(wxTimerEvent&)

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include <wx/display.h>
 
 #include "app/draw_surface.h"
 #include "app/frame_t.h"
@@ -19,7 +22,8 @@ namespace velmora::orvisto {
 // The one main window: owns the worker, paces and paints the screens, runs full screen.
 class Frame : public FrameT {
 public:
-    explicit Frame(const wxString& title);
+    // `monitor`: the display to open full screen on; none, the one the window manager gives.
+    explicit Frame(const wxString& title, std::optional<unsigned> monitor = std::nullopt);
 
 private:
     // Life cycle and painting.
@@ -32,6 +36,9 @@ private:
     SensorViewState SensorView() const;
     bool Connected() const;
     void GoFullScreen();
+    wxDisplay OwnDisplay() const;
+    void OnSize(wxSizeEvent& event);
+    void OnDpiChanged(wxDPIChangedEvent& event);
 
     // Modes, keys and display options.
     void OnKeyUp(wxKeyEvent& event) override;
@@ -64,9 +71,10 @@ private:
     void DrawTouch(const TouchRecord& record);
 #ifdef __WXMSW__
     WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
-    void HandleTouch(WXWPARAM count, WXLPARAM handle);
+    bool HandleTouch(WXWPARAM count, WXLPARAM handle);
 #endif
 
+    std::optional<unsigned> m_monitor;
     std::int32_t m_mode;
     std::unique_ptr<worker> m_worker;  // null once the window is closing
     sensor_lists m_badSensors;

@@ -181,7 +181,7 @@ void Frame::OnClear(wxCommandEvent&)
 {
     if (m_mode != mode_drawing)
         return;
-    m_surface.Recreate(this);
+    m_surface.Recreate(OwnDisplay());
     Refresh(false);
 }
 

@@ -1,12 +1,10 @@
 #include <iostream>
 
-#include "app/app.h"
 #include "app/command_line.h"
+#include "app/run_window.h"
 #ifdef _WIN32
 #include "app/win32/parent_console.h"
 #endif
-
-wxIMPLEMENT_APP_NO_MAIN(velmora::orvisto::App);
 
 int main(int argc, char** argv)
 {
@@ -15,12 +13,13 @@ int main(int argc, char** argv)
     if (argc > 1)
         velmora::orvisto::UseParentConsole();
 #endif
+    velmora::orvisto::WindowArguments run;
     if (const auto status = velmora::orvisto::HandleCommandLine(
             "orvisto",
             "Diagnoses an infrared touch frame: finds its controller among the USB HID devices\n"
             "and shows, full screen, the dead sender and receiver LEDs, the frames per second\n"
             "the controller scans, and a drawing test fed by the system's touch input.",
-            argc, argv, std::cout, std::cerr))
+            argc, argv, std::cout, std::cerr, run))
         return *status;
-    return wxEntry(argc, argv);
+    return velmora::orvisto::RunWindow("orvisto", argv[0], run, std::cout, std::cerr);
 }

@@ -1,6 +1,27 @@
 #include "app/touch_records.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace velmora::orvisto {
+
+namespace {
+
+std::int32_t Less(std::int32_t hundredths, std::int32_t pixels)
+{
+    using limits = std::numeric_limits<std::int32_t>;
+    const std::int64_t moved = std::int64_t{hundredths} - std::int64_t{pixels} * 100;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(moved, limits::min(), limits::max()));
+}
+
+}  // namespace
+
+TouchRecord ToClient(TouchRecord record, std::int32_t originX, std::int32_t originY)
+{
+    record.x = Less(record.x, originX);
+    record.y = Less(record.y, originY);
+    return record;
+}
 
 std::int32_t TouchPointCount(std::uint64_t parameter)
 {

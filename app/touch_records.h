@@ -16,6 +16,10 @@ struct TouchRecord {
     std::uint32_t flags = 0;
 };
 
+// A record whose position is on the screen, moved to the client area whose top left is at
+// `origin` (whole screen pixels) on the screen.
+TouchRecord ToClient(TouchRecord record, std::int32_t originX, std::int32_t originY);
+
 // The number of points a touch message carries: the low word of its parameter; the high
 // word is reserved.
 std::int32_t TouchPointCount(std::uint64_t parameter);

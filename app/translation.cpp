@@ -8,9 +8,9 @@
 
 namespace velmora::orvisto {
 
-std::vector<std::string> CatalogFolders()
+std::vector<std::filesystem::path> CatalogFolders()
 {
-    std::vector<std::string> folders{"./locale/"};
+    std::vector<std::filesystem::path> folders{"./locale/"};
     const auto executable = executable_path();
     if (executable.empty())
         return folders;
@@ -18,11 +18,11 @@ std::vector<std::string> CatalogFolders()
     std::error_code error;
     // The Windows download keeps its catalogs beside the programs.
     if (std::filesystem::is_directory(programs / "locale", error))
-        folders.push_back((programs / "locale").string());
+        folders.push_back(programs / "locale");
     for (const auto& prefix : {programs.parent_path(), programs.parent_path().parent_path()}) {
         const auto installed = prefix / "share" / "locale";
         if (std::filesystem::is_directory(installed, error)) {
-            folders.push_back(installed.string());
+            folders.push_back(installed);
             break;
         }
     }
@@ -35,8 +35,10 @@ void LoadTranslation(wxLocale& locale)
     // comes up and block the program; without it the texts simply stay untranslated.
     wxLogNull quiet;
     locale.Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+    // In the system's own form of a path, wide on Windows: a program folder such as
+    // "C:\Prüfung" reaches the toolkit whatever the code page.
     for (const auto& folder : CatalogFolders())
-        wxLocale::AddCatalogLookupPathPrefix(folder);
+        wxLocale::AddCatalogLookupPathPrefix(wxString(folder.native()));
     locale.AddCatalog("orvisto");
 }
 

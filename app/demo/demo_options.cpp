@@ -76,7 +76,7 @@ std::optional<std::set<std::uint32_t>> Leds(const std::string& text,
 
 struct Given {
     std::optional<std::string> preset, deadSenders, deadReceivers, fps, unplugEvery;
-    std::vector<std::string> toolkit;
+    WindowArguments window;
 };
 
 DemoCommand Error(std::string message)
@@ -91,7 +91,7 @@ DemoCommand Build(const Given& given)
 {
     DemoCommand command;
     DemoOptions& options = command.options;
-    options.toolkit = given.toolkit;
+    options.window = given.window;
     if (given.preset) {
         bool found = false;
         for (const sim::named_frame& preset : sim::preset_frames())
@@ -160,14 +160,18 @@ DemoCommand ParseDemoOptions(int argc, const char* const* argv)
         const auto option = std::find_if(valued.begin(), valued.end(),
                                          [&](const auto& entry) { return entry.first == name; });
         if (option == valued.end()) {
-            const ToolkitOption toolkit = ReadToolkitOption(args, i);
-            if (!toolkit.error.empty())
-                return Error(toolkit.error);
-            if (toolkit.length == 0)
+            ToolkitOption taken = ReadDisplayOption(args, i, given.window.display);
+            if (taken.length == 0) {
+                taken = ReadToolkitOption(args, i);
+                std::vector<std::string>& toolkit = given.window.toolkit;
+                toolkit.insert(toolkit.end(), args.begin() + static_cast<std::ptrdiff_t>(i),
+                               args.begin() + static_cast<std::ptrdiff_t>(i + taken.length));
+            }
+            if (!taken.error.empty())
+                return Error(taken.error);
+            if (taken.length == 0)
                 return Error("unknown option '" + arg + "'");
-            given.toolkit.insert(given.toolkit.end(), args.begin() + static_cast<std::ptrdiff_t>(i),
-                                 args.begin() + static_cast<std::ptrdiff_t>(i + toolkit.length));
-            i += toolkit.length - 1;
+            i += taken.length - 1;
         } else if (name.size() < arg.size()) {
             *option->second = arg.substr(name.size() + 1);
         } else if (i + 1 < args.size()) {
@@ -196,9 +200,8 @@ std::string DemoUsage()
            "  --unplug-every SECONDS  unplug the frame after SECONDS, plug it in again\n"
            "                          after as many, and so on\n"
            "  -h, --help              show this help and exit\n"
-           "  --version               show the version and exit\n"
-           "\n" +
-           ToolkitOptionsHelp() +
+           "  --version               show the version and exit\n" +
+           DisplayOptionsHelp(26) + "\n" + ToolkitOptionsHelp() +
            "\n"
            "Escape, SIGINT or SIGTERM closes the window.\n";
 }

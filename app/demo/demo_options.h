@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/display_options.h"
 #include "sim/frame_description.h"
 
 namespace velmora::orvisto {
@@ -12,7 +13,7 @@ namespace velmora::orvisto {
 struct DemoOptions {
     sim::frame_description frame = sim::demo_frame();
     std::optional<std::chrono::duration<double>> unplugEvery;
-    std::vector<std::string> toolkit;  // the toolkit's standard options, passed on to it
+    WindowArguments window;
 };
 
 struct DemoCommand {

@@ -1,17 +1,11 @@
 #include <iostream>
 #include <optional>
-#include <string>
-#include <vector>
 
-#include <wx/app.h>
-
-#include "app/app.h"
 #include "app/command_line.h"
 #include "app/demo/demo_options.h"
+#include "app/run_window.h"
 #include "sim/plug_cycle.h"
 #include "sim/source.h"
-
-wxIMPLEMENT_APP_NO_MAIN(velmora::orvisto::App);
 
 // The program as it ships, looking at a virtual touch frame instead of the system's HID
 // devices: every screen can be seen without hardware.
@@ -40,11 +34,6 @@ int main(int argc, char** argv)
         cycle.emplace(frames.get(), command.options.frame, *command.options.unplugEvery);
     else
         frames.get().add(command.options.frame);
-    // The toolkit sees the program's name and its own options, none of the demo's.
-    std::vector<char*> toolkitArgs{argv[0]};
-    for (const std::string& arg : command.options.toolkit)
-        toolkitArgs.push_back(const_cast<char*>(arg.c_str()));
-    toolkitArgs.push_back(nullptr);
-    int toolkitArgc = static_cast<int>(toolkitArgs.size()) - 1;
-    return wxEntry(toolkitArgc, toolkitArgs.data());
+    return velmora::orvisto::RunWindow("orvisto-demo", argv[0], command.options.window, std::cout,
+                                       std::cerr);
 }

@@ -59,7 +59,11 @@ void GtkTouch::Take(const GdkEvent& event)
     const auto points = static_cast<std::int32_t>(m_down.size());
     if (flag == TouchUp)
         m_down.erase(id);
-    m_handler(points, TouchRecord{Hundredths(touch.x_root), Hundredths(touch.y_root), id, flag});
+    // The positions are the screen's; the client area's own start at its origin there.
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(m_widget), &originX, &originY);
+    const TouchRecord onScreen{Hundredths(touch.x_root), Hundredths(touch.y_root), id, flag};
+    m_handler(points, ToClient(onScreen, originX, originY));
 }
 
 }  // namespace velmora::orvisto

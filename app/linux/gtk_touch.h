@@ -12,9 +12,9 @@ typedef union _GdkEvent GdkEvent;
 
 namespace velmora::orvisto {
 
-// The system's touches on a window's client area, as touch messages. Each GTK touch
-// event becomes one record; the message's point count is the number of contacts down with
-// it, the one that ends included, as when every message carried all current contacts.
+// The system's touches on a window's client area, as touch messages at client positions. Each GTK
+// touch event becomes one record; the message's point count is the number of contacts down with it,
+// the one that ends included, as when every message carried all current contacts.
 class GtkTouch {
 public:
     using Handler = std::function<void(std::int32_t pointCount, const TouchRecord& record)>;

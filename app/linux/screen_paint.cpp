@@ -54,12 +54,12 @@ cairo_font_options_t* FontconfigChoices(const wxString& family)
 
 }  // namespace
 
-// GTK already paints a window through an off-screen buffer of its own and shows it whole,
-// so a second one would only cost a full-screen bitmap and a copy per paint. A window's
-// context starts with the window's font and the theme's text colour, and its X surface
-// renders text with the X resources' font choices (full hinting where none are set): each
-// is set as a memory bitmap has it, so that the pixels stay the same.
-void PaintWhole(wxDC& screen, const std::function<void(wxDC&)>& draw)
+// GTK already paints a window through an off-screen buffer of its own, clipped to the part
+// to paint, and shows it whole, so a second one would only cost a bitmap and a copy per
+// paint. A window's context starts with the window's font and the theme's text colour, and
+// its X surface renders text with the X resources' font choices (full hinting where none
+// are set): each is set as a memory bitmap has it, so that the pixels stay the same.
+void PaintWhole(wxDC& screen, const wxRect&, const std::function<void(wxDC&)>& draw)
 {
     screen.SetFont(*wxNORMAL_FONT);
     screen.SetTextForeground(*wxBLACK);

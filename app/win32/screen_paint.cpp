@@ -5,16 +5,18 @@
 namespace velmora::orvisto {
 
 // Drawn into a memory bitmap and copied in one blit, which is what keeps the window from
-// flickering.
-void PaintWhole(wxDC& screen, const std::function<void(wxDC&)>& draw)
+// flickering. The bitmap is the size of the part to paint, not of the window: a stroke's
+// few pixels would otherwise cost a whole screen's bitmap on every move.
+void PaintWhole(wxDC& screen, const wxRect& update, const std::function<void(wxDC&)>& draw)
 {
-    const wxSize size = screen.GetSize();
-    if (size.x <= 0 || size.y <= 0)
+    const wxRect area = update.Intersect(wxRect(screen.GetSize()));
+    if (area.IsEmpty())
         return;
-    wxBitmap buffer(size.x, size.y);
+    wxBitmap buffer(area.width, area.height);
     wxMemoryDC memory(buffer);
+    memory.SetDeviceOrigin(-area.x, -area.y);
     draw(memory);
-    screen.Blit(0, 0, size.x, size.y, &memory, 0, 0, wxCOPY, false);
+    screen.Blit(area.x, area.y, area.width, area.height, &memory, area.x, area.y, wxCOPY, false);
 }
 
 }  // namespace velmora::orvisto

@@ -65,7 +65,8 @@ private:
         if (!m_state)
             return;
         ++m_paints;
-        PaintWhole(screen, [this](wxDC& dc) { PaintView(dc, *m_state); });
+        PaintWhole(screen, GetUpdateRegion().GetBox(),
+                   [this](wxDC& dc) { PaintView(dc, *m_state); });
     }
 
     const ViewState* m_state = nullptr;
@@ -170,11 +171,8 @@ void RegisterScreens(PaintWindow* window, wxDC& surface)
     grid.showGrid = true;
 
     const std::pair<const char*, ViewState> screens[] = {
-        {"paint/connecting", connecting},
-        {"paint/sensor", sensor},
-        {"paint/fps", fps},
-        {"paint/drawing", drawing},
-        {"paint/drawing+grid", grid},
+        {"paint/connecting", connecting}, {"paint/sensor", sensor},     {"paint/fps", fps},
+        {"paint/drawing", drawing},       {"paint/drawing+grid", grid},
     };
     for (const auto& [name, state] : screens)
         benchmark::RegisterBenchmark(name, PaintScreen, window, state)

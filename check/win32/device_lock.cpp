@@ -36,10 +36,13 @@ std::string system_message(DWORD code)
 
 }  // namespace
 
-bool held_by_another(DWORD error, NTSTATUS status)
+lock_conflict conflict_of(DWORD error, NTSTATUS status)
 {
-    return error == ERROR_SHARING_VIOLATION ||
-           (error == ERROR_ACCESS_DENIED && status == STATUS_DELETE_PENDING);
+    if (error == ERROR_SHARING_VIOLATION)
+        return lock_conflict::held;
+    if (error == ERROR_ACCESS_DENIED && status == STATUS_DELETE_PENDING)
+        return lock_conflict::letting_go;
+    return lock_conflict::none;
 }
 
 std::unique_ptr<device_lock> device_lock::take(const std::string& path, bool& in_use,
@@ -50,13 +53,26 @@ std::unique_ptr<device_lock> device_lock::take(const std::string& path, bool& in
     // The name is plain ASCII, so widening it byte by byte is exact.
     const std::wstring file = lock_folder() + std::wstring(name.begin(), name.end());
     // No sharing: a second check's open fails while this one holds the file, and the system
-    // drops the claim when the process ends however it ends.
-    const HANDLE handle =
-        CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    // drops the claim when the process ends however it ends. A claim being let go is gone
+    // within moments: it is asked again for a while before it counts as in use.
+    constexpr int attempts = 50;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    lock_conflict conflict = lock_conflict::none;
+    DWORD cause = 0;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0)
+            Sleep(10);
+        handle = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            break;
+        cause = GetLastError();
+        conflict = conflict_of(cause, RtlGetLastNtStatus());
+        if (conflict != lock_conflict::letting_go)
+            break;
+    }
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD cause = GetLastError();
-        if (held_by_another(cause, RtlGetLastNtStatus()))
+        if (conflict != lock_conflict::none)
             in_use = true;
         else
             error = "cannot open the lock file " + name + ": " + system_message(cause);

@@ -4,9 +4,11 @@
 
 namespace velmora::orvisto::check {
 
-// Whether a failed open of the lock file met another check's claim, from the error and the
-// system status of that open: a file held without sharing, or one still being deleted as
-// its holder lets go, which the error alone reports as a denied access.
-bool held_by_another(DWORD error, NTSTATUS status);
+// What a failed open of the lock file met, from the error and the system status of that
+// open: another check's claim (a file held without sharing), a claim being let go (a file
+// still being deleted as its holder closes it, which the error alone reports as a denied
+// access), or neither.
+enum class lock_conflict { none, held, letting_go };
+lock_conflict conflict_of(DWORD error, NTSTATUS status);
 
 }  // namespace velmora::orvisto::check

@@ -59,9 +59,12 @@ device_list setupapi_source::devices()
         std::optional<std::wstring> path = interface_path(set.get(), entry);
         if (!path)
             break;
+        // One that another program holds for writing still opens for reading, which is
+        // enough to read its ids, but it is no device to use: only its refusal is listed.
         if (std::optional<unopened_device> refusal = refused_vendor_interface(*path))
             refused.push_back(std::move(*refusal));
-        found.push_back(std::make_unique<device_type>(std::move(*path)));
+        else
+            found.push_back(std::make_unique<device_type>(std::move(*path)));
     }
     std::lock_guard<std::mutex> guard(lock);
     last_unopened = std::move(refused);

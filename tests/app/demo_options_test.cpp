@@ -1,3 +1,4 @@
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -74,7 +75,32 @@ TEST(DemoOptions, TheToolkitsOwnOptionsArePassedOnInTheirOrder)
     ASSERT_EQ(command.kind, DemoCommand::Run) << command.error;
     EXPECT_EQ(command.options.frame.path, sim::large_frame().path);
     EXPECT_EQ(command.options.frame.frames_per_second, 5);
-    EXPECT_EQ(command.options.toolkit, toolkit);
+    EXPECT_EQ(command.options.window.toolkit, toolkit);
+}
+
+// The display options are the program's own, in either spelling, among the toolkit's.
+TEST(DemoOptions, TheDisplayOptionsChooseTheWindowsDisplay)
+{
+    const struct {
+        std::vector<const char*> args;
+        std::optional<unsigned> monitor;
+        bool list;
+    } cases[] = {
+        {{}, std::nullopt, false},
+        {{"--monitor", "1"}, 1u, false},
+        {{"--monitor=0", "--verbose"}, 0u, false},
+        {{"--verbose", "--monitor", "12"}, 12u, false},
+        {{"--list-monitors"}, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        const DemoCommand command = Parse(c.args);
+        ASSERT_EQ(command.kind, DemoCommand::Run) << command.error;
+        EXPECT_EQ(command.options.window.display.monitor, c.monitor);
+        EXPECT_EQ(command.options.window.display.list, c.list);
+        for (const std::string& arg : command.options.window.toolkit)
+            EXPECT_EQ(arg, "--verbose");
+    }
+    EXPECT_NE(DemoUsage().find("--list-monitors"), std::string::npos);
 }
 
 TEST(DemoOptions, HelpWinsOverEverythingElse)
@@ -112,6 +138,11 @@ TEST(DemoOptions, BadValuesAreUsageErrors)
         {"--verbose=1"},
         {"--name"},  // a toolkit option without its value
         {"--sync"},  // GTK 2's, not GTK 3's
+        {"--monitor"},
+        {"--monitor", "-1"},
+        {"--monitor=second"},
+        {"--monitor", "99999999999"},
+        {"--list-monitors=1"},
     };
     for (const auto& args : cases) {
         const DemoCommand command = Parse(args);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
-#include <wx/frame.h>
 
 #include "app/draw_surface.h"
 #include "app/stroke_set.h"
@@ -35,10 +34,7 @@ wxColour At(const wxImage& image, int x, int y)
 
 class DrawSurfaceTest : public ::testing::Test {
 protected:
-    void SetUp() override { window = new wxFrame(nullptr, wxID_ANY, "surface"); }
-    void TearDown() override { window->Destroy(); }
-
-    wxFrame* window = nullptr;
+    const wxDisplay display{0u};
     DrawSurface surface;
 };
 
@@ -46,7 +42,7 @@ protected:
 TEST_F(DrawSurfaceTest, IsAsLargeAsTheLargestDisplayModeAndWhite)
 {
     EXPECT_EQ(surface.GetDC(), nullptr);
-    ASSERT_TRUE(surface.Create(window));
+    ASSERT_TRUE(surface.Create(display));
     ASSERT_NE(surface.GetDC(), nullptr);
     EXPECT_EQ(surface.GetSize(), wxSize(1920, 1080));
     EXPECT_TRUE(AllWhite(Pixels(surface, wxRect(0, 0, 1920, 1080)), 7));
@@ -57,7 +53,7 @@ TEST_F(DrawSurfaceTest, IsAsLargeAsTheLargestDisplayModeAndWhite)
 // context's pen as it found it.
 TEST_F(DrawSurfaceTest, KeepsStrokesUntilRecreated)
 {
-    ASSERT_TRUE(surface.Create(window));
+    ASSERT_TRUE(surface.Create(display));
     wxDC& dc = *surface.GetDC();
     const wxPen before(wxColour(1, 2, 3), 7, wxPENSTYLE_DOT);
     dc.SetPen(before);
@@ -79,19 +75,19 @@ TEST_F(DrawSurfaceTest, KeepsStrokesUntilRecreated)
         EXPECT_EQ(At(area, 503, 350), *wxWHITE);
     }
 
-    surface.Recreate(window);
+    surface.Recreate(display);
     ASSERT_NE(surface.GetDC(), nullptr);
     EXPECT_TRUE(AllWhite(Pixels(surface, wxRect(0, 0, 600, 500)), 1));
 }
 
 TEST_F(DrawSurfaceTest, ReleaseLeavesNoContext)
 {
-    ASSERT_TRUE(surface.Create(window));
+    ASSERT_TRUE(surface.Create(display));
     surface.Release();
     EXPECT_EQ(surface.GetDC(), nullptr);
     EXPECT_EQ(surface.GetSize(), wxSize(0, 0));
     surface.Release();
-    EXPECT_TRUE(surface.Create(window));
+    EXPECT_TRUE(surface.Create(display));
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 
 namespace velmora::orvisto::testing {
 
-FrameDriver::FrameDriver() : m_frame(new Frame("Orvisto"))
+FrameDriver::FrameDriver(std::optional<unsigned> monitor)
+    : m_display(wxDisplay(monitor.value_or(0u)).GetGeometry()),
+      m_frame(new Frame("Orvisto", monitor))
 {
     m_frame->Show();
-    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+    const wxSize screen = m_display.GetSize();
     const bool covered = RunEventsUntil([&] {
         const wxSize client = m_frame->GetClientSize();
         return m_frame->HasFocus() && client.x >= screen.x && client.y >= screen.y;
@@ -64,12 +66,11 @@ wxString FrameDriver::CheckedMode()
     return "";
 }
 
-// Without a window manager the full-screen client area is one pixel larger than the
-// screen: only what the screen holds is compared.
+// Only what the display holds is compared.
 wxSize FrameDriver::Visible() const
 {
     const wxSize client = m_frame->GetClientSize();
-    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+    const wxSize screen = m_display.GetSize();
     return wxSize(std::min(client.x, screen.x), std::min(client.y, screen.y));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <wx/image.h>
 #include <wx/weakref.h>
@@ -12,11 +13,12 @@
 
 namespace velmora::orvisto::testing {
 
-// The program's main window, shown full screen, with virtual touch frames in place of
-// the system's HID devices. Drives it as a user does: menu commands and keys.
+// The program's main window, shown full screen on display `monitor` (none: the first),
+// with virtual touch frames in place of the system's HID devices. Drives it as a user
+// does: menu commands and keys.
 class FrameDriver {
 public:
-    FrameDriver();
+    explicit FrameDriver(std::optional<unsigned> monitor = std::nullopt);
     ~FrameDriver();
     FrameDriver(const FrameDriver&) = delete;
     FrameDriver& operator=(const FrameDriver&) = delete;
@@ -47,6 +49,7 @@ private:
     wxSize Visible() const;
 
     sim::scoped_source m_devices;
+    wxRect m_display;
     wxWeakRef<Frame> m_frame;
 };
 

@@ -62,7 +62,8 @@ TEST_F(GtkTouchTest, TheClientAreaAsksForTouches)
 }
 
 // Each event is one message of one record; its point count is the number of contacts down
-// with it, the ending one included.
+// with it, the ending one included. The screen positions become the client area's: the
+// window's is at 50,40 on the screen.
 TEST_F(GtkTouchTest, EventsBecomeMessagesOfOneRecord)
 {
     SendTouch(*window, GDK_TOUCH_BEGIN, 7, {100.5, 200.25});
@@ -72,11 +73,12 @@ TEST_F(GtkTouchTest, EventsBecomeMessagesOfOneRecord)
     SendTouch(*window, GDK_TOUCH_UPDATE, 9, {301, 121});
     SendTouch(*window, GDK_TOUCH_CANCEL, 9, {301, 121});
     SendTouch(*window, GDK_TOUCH_UPDATE, 4, {60, 70});
+    ASSERT_EQ(window->ClientToScreen(wxPoint(0, 0)), wxPoint(50, 40));
     const std::vector<Message> expected{
-        {1, {10050, 20025, 7, TouchDown}}, {2, {30000, 12000, 9, TouchDown}},
-        {2, {10100, 20300, 7, TouchMove}}, {2, {10200, 20300, 7, TouchUp}},
-        {1, {30100, 12100, 9, TouchMove}}, {1, {30100, 12100, 9, TouchUp}},
-        {1, {6000, 7000, 4, TouchMove}},
+        {1, {5050, 16025, 7, TouchDown}}, {2, {25000, 8000, 9, TouchDown}},
+        {2, {5100, 16300, 7, TouchMove}}, {2, {5200, 16300, 7, TouchUp}},
+        {1, {25100, 8100, 9, TouchMove}}, {1, {25100, 8100, 9, TouchUp}},
+        {1, {1000, 3000, 4, TouchMove}},
     };
     EXPECT_EQ(messages, expected);
 }

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,30 @@ std::size_t NextPaletteIndex()
 TouchRecord Record(std::uint32_t flags, std::int32_t id, std::int32_t x, std::int32_t y)
 {
     return TouchRecord{x, y, id, flags};
+}
+
+// Screen positions in hundredths, less the client area's origin in whole pixels: the
+// identity at the screen's origin, a second display's origin, a window below its title
+// bar, and positions that would leave the 32-bit range held at its ends.
+TEST(TouchRecords, ScreenPositionsBecomeClientPositions)
+{
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t x, y, originX, originY, clientX, clientY;
+    };
+    for (const Case& c : std::vector<Case>{
+             {30050, 12025, 0, 0, 30050, 12025},
+             {222050, 20000, 1920, 0, 30050, 20000},
+             {10000, 4000, 100, 60, 0, -2000},
+             {least + 5, most - 5, 1, -1, least, most},
+         }) {
+        const TouchRecord moved = ToClient(Record(TouchMove, 7, c.x, c.y), c.originX, c.originY);
+        EXPECT_EQ(moved.x, c.clientX) << c.x << " from " << c.originX;
+        EXPECT_EQ(moved.y, c.clientY) << c.y << " from " << c.originY;
+        EXPECT_EQ(moved.id, 7);
+        EXPECT_EQ(moved.flags, TouchMove);
+    }
 }
 
 TEST(TouchRecords, PointCountIsTheParametersLowWord)

@@ -92,7 +92,7 @@ TEST_P(BuiltCatalog, TranslatesMenusAndScreensButNotAccelerators)
     const Language& language = GetParam();
     const auto empty = std::filesystem::path(::testing::TempDir()) / "translation_test_empty";
     std::filesystem::create_directories(empty);
-    ASSERT_EQ(CatalogFolders().back(), BUILT_CATALOGS);
+    ASSERT_EQ(CatalogFolders().back().string(), BUILT_CATALOGS);
     Started program(language.name, empty);
     EXPECT_TRUE(program.log.messages.empty()) << program.log.messages.front();
 
