@@ -60,6 +60,7 @@ TEST(station_through_hidraw, plug_check_unplug_next)
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].identity.serial, "F55-GUEST-1");
     EXPECT_EQ(kept[1].identity.serial, "");
+    EXPECT_EQ(kept[1].result.path, kept[0].result.path) << "the kernel reused the node";
     for (const check_record& r : kept) {
         EXPECT_EQ(r.outcome, verdict::ng);
         EXPECT_THAT(r.result.path, testing::StartsWith("/dev/hidraw"));
