@@ -1,5 +1,6 @@
 // SIGTERM and SIGINT end the station, which lets the check under way finish and prints the
-// run's counts; a barcode read waiting on the technician ends too.
+// run's counts; a barcode read waiting on the technician ends too. The technician's input
+// as POSIX reads it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,31 @@ TEST_F(station_test, sigint_ends_a_barcode_read_that_waits_for_the_technician)
         EXPECT_EQ(store.records().size(), 0u);
         EXPECT_THAT(out_stream.str(), HasSubstr("checked 0, OK 0, NG 0, interrupted 0"));
     }
+}
+
+// A scanner's lines come in pieces; the last may lack its end. Waiting, the input gives up
+// when told, and only the end of the input ends it.
+TEST(descriptor_input, gives_whole_lines_as_they_come_and_gives_up_when_told)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    descriptor_input technician(ends[0]);
+    const auto never = [] { return false; };
+    const auto send = [&](const std::string& text) {
+        ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size()));
+    };
+    EXPECT_EQ(technician.next_line([] { return true; }), std::nullopt);
+    EXPECT_FALSE(technician.ended());
+    send("BC-1\r\nBC");
+    EXPECT_EQ(technician.next_line(never), "BC-1\r");
+    std::thread rest([&] { send("-2\nBC-3"); });
+    EXPECT_EQ(technician.next_line(never), "BC-2");
+    rest.join();
+    ::close(ends[1]);
+    EXPECT_EQ(technician.next_line(never), "BC-3");
+    EXPECT_EQ(technician.next_line(never), std::nullopt);
+    EXPECT_TRUE(technician.ended());
+    ::close(ends[0]);
 }
 
 }  // namespace
