@@ -27,11 +27,11 @@ std::vector<vendor_device> vendor_page_devices(const std::vector<controller_id>&
         found.push_back({device->path(), device->vendor_id(), device->product_id(),
                          device->product(),
                          model_of(table, device->vendor_id(), device->product_id()), 0,
-                         device->serial_number()});
+                         device->serial_number(), device->instance()});
     for (const auto& refused : zundrel::vendor::UnopenedVendorPageDevices())
         found.push_back({refused.path, refused.vendor_id, refused.product_id, "",
-                         model_of(table, refused.vendor_id, refused.product_id), refused.error,
-                         ""});
+                         model_of(table, refused.vendor_id, refused.product_id), refused.error, "",
+                         refused.path});
     return found;
 }
 

@@ -17,6 +17,7 @@ struct vendor_device {
     std::optional<std::string> model;  // the table's name, when the table lists the ids
     int open_error = 0;                // why it cannot be opened (an errno value); 0: it opens
     std::string serial;                // the HID serial number string; empty: none or unknown
+    std::string instance;              // which plug: differs for a new device at a reused path
 };
 
 // Those that open, then those that do not.

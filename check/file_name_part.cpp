@@ -20,4 +20,20 @@ std::string file_name_part(const std::string& text)
     return part;
 }
 
+std::string file_name_part(const std::string& text, std::size_t limit)
+{
+    std::string part;
+    for (std::size_t begin = 0, end = 0; begin < text.size(); begin = end) {
+        // A character runs on over its continuation bytes.
+        for (end = begin + 1;
+             end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++end) {
+        }
+        const std::string written = file_name_part(text.substr(begin, end - begin));
+        if (part.size() + written.size() > limit)
+            break;
+        part += written;
+    }
+    return part;
+}
+
 }  // namespace velmora::orvisto::check

@@ -36,4 +36,26 @@ std::string printable_text(const std::string& text)
     return out;
 }
 
+std::string terminal_text(const std::string& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        std::size_t length = character_length(text, i);
+        const bool control = length == 1 ? byte(i) < 0x20 || byte(i) == 0x7F
+                                         : length == 2 && byte(i) == 0xC2 && byte(i + 1) < 0xA0;
+        if (length == 0 || control) {
+            out += {'\\', 'x', hex[byte(i) >> 4], hex[byte(i) & 15]};
+            length = 1;
+        } else if (text[i] == '\\') {
+            out += "\\\\";
+        } else {
+            out.append(text, i, length);
+        }
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace velmora::orvisto::check

@@ -47,6 +47,9 @@ public:
     virtual std::uint16_t usage_page() const = 0;
     virtual std::uint16_t vendor_id() const = 0;
     virtual std::uint16_t version_number() const = 0;
+    // Which plug this is: two devices seen one after the other at the same path (a reused
+    // number) have different instances. Where the system tells nothing better, the path.
+    virtual std::string instance() const { return path_; }
 
     const std::string& path() const { return path_; }
 

@@ -101,6 +101,11 @@ std::string device::product() const
     return present() ? frame_->description().name : "";
 }
 
+std::string device::instance() const
+{
+    return path() + "#" + std::to_string(frame_->number());
+}
+
 std::string device::serial_number() const
 {
     return present() ? frame_->description().serial : "";

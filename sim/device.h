@@ -35,6 +35,7 @@ public:
     std::uint16_t usage_page() const override;
     std::uint16_t vendor_id() const override;
     std::uint16_t version_number() const override;
+    std::string instance() const override;
 
     const std::shared_ptr<touch_frame>& frame() const { return frame_; }
 

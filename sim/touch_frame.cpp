@@ -6,6 +6,8 @@
 namespace sim {
 namespace {
 
+std::atomic<std::uint64_t> frames_made{0};
+
 constexpr std::size_t area_chunk = 53;
 constexpr std::chrono::hours longest_wait{24};
 
@@ -76,6 +78,7 @@ touch_frame::touch_frame(frame_description description)
 
 touch_frame::touch_frame(frame_description identity, controller_answers answers)
     : description_(std::move(identity)),
+      number_(++frames_made),
       answers(std::move(answers)),
       scan_frames(frame_scans(this->answers.scans)),
       flood_events(make_flood_events()),

@@ -56,6 +56,8 @@ public:
     bool scanning() const;
     std::uint32_t strikes() const;  // how often faults().at_step struck
     const frame_description& description() const;
+    // Unique among the frames of this process: which plug a device at a reused path is.
+    std::uint64_t number() const { return number_; }
 
 private:
     using clock = std::chrono::steady_clock;
@@ -88,6 +90,7 @@ private:
     void unplug_locked();
 
     const frame_description description_;
+    const std::uint64_t number_;
     faults faults_;
     const controller_answers answers;
     const std::vector<std::vector<report>> scan_frames;  // answers.scans.contents, framed

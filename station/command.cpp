@@ -43,7 +43,7 @@ std::optional<results_place> place_results(const options& o, std::string& error)
     return results_place{o.results.value_or(local), local};
 }
 
-int station(const options& o, std::istream& in, std::ostream& out, std::ostream& err)
+int station(const options& o, technician_input& in, std::ostream& out, std::ostream& err)
 {
     std::string error;
     station_settings settings;
@@ -68,7 +68,7 @@ int station(const options& o, std::istream& in, std::ostream& out, std::ostream&
 
 }  // namespace
 
-int run_command(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+int run_command(const std::vector<std::string>& args, technician_input& in, std::ostream& out,
                 std::ostream& err)
 {
     const parsed_options parsed = parse_options(args);

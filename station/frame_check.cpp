@@ -31,19 +31,7 @@ void take_result(check_record& record, const check::check_result& result)
     record.outcome = record.findings.ok() ? verdict::ok : verdict::ng;
 }
 
-}  // namespace
-
-std::string recording_name(std::chrono::system_clock::time_point time, const plugged_frame& frame)
-{
-    const frame_identity& id = frame.identity;
-    // The barcode first: with one, the technician files the check under it.
-    const std::string& key = !id.barcode.empty()  ? id.barcode
-                             : !id.serial.empty() ? id.serial
-                                                  : frame.path;
-    return utc_stamp(time) + "-" + check::file_name_part(key) + ".orvrec";
-}
-
-checked_frame check_frame(const plugged_frame& frame, const frame_check_settings& settings)
+checked_frame begun(const plugged_frame& frame, const frame_check_settings& settings)
 {
     checked_frame checked;
     check_record& record = checked.record;
@@ -52,9 +40,38 @@ checked_frame check_frame(const plugged_frame& frame, const frame_check_settings
     record.station_name = settings.station_name;
     record.identity = frame.identity;
     record.result.path = frame.path;
+    return checked;
+}
 
-    const auto file =
-        std::filesystem::path(settings.recordings) / recording_name(record.time, frame);
+}  // namespace
+
+std::string recording_name(const check_record& record)
+{
+    // Well below the 255 bytes of a name that most file systems allow.
+    constexpr std::size_t name_limit = 200;
+    const frame_identity& id = record.identity;
+    // The barcode first: with one, the technician files the check under it.
+    const std::string& key = !id.barcode.empty()  ? id.barcode
+                             : !id.serial.empty() ? id.serial
+                                                  : record.result.path;
+    const std::string stamp = utc_stamp(record.time) + "-";
+    const std::string end = "-" + record.id + ".orvrec";
+    return stamp + check::file_name_part(key, name_limit - stamp.size() - end.size()) + end;
+}
+
+checked_frame unplugged_before_check(const plugged_frame& frame,
+                                     const frame_check_settings& settings)
+{
+    checked_frame checked = begun(frame, settings);
+    checked.record.interruption = "the frame was unplugged before its check began";
+    return checked;
+}
+
+checked_frame check_frame(const plugged_frame& frame, const frame_check_settings& settings)
+{
+    checked_frame checked = begun(frame, settings);
+    check_record& record = checked.record;
+    const auto file = std::filesystem::path(settings.recordings) / recording_name(record);
     check::recording_writer recorder(file.string());
     const auto outcome =
         check::check_controller(frame.path, settings.table, settings.limits, &recorder);

@@ -13,6 +13,7 @@ namespace velmora::orvisto::station {
 struct plugged_frame {
     std::string path;
     frame_identity identity;
+    std::string instance;  // which plug (HID::device_type::instance): paths are reused
 };
 
 struct frame_check_settings {
@@ -31,8 +32,14 @@ struct checked_frame {
 // for an NG verdict.
 checked_frame check_frame(const plugged_frame& frame, const frame_check_settings& settings);
 
-// A recording's file name for a frame checked at `time`: the time in UTC and the frame's
-// barcode, serial or else path, in characters that every file system takes.
-std::string recording_name(std::chrono::system_clock::time_point time, const plugged_frame& frame);
+// The record of a frame that was unplugged before its check could begin (its barcode was
+// read as it went): interrupted, with the identity it had.
+checked_frame unplugged_before_check(const plugged_frame& frame,
+                                     const frame_check_settings& settings);
+
+// The file name of a check's recording: its time in UTC, the frame's barcode, serial or else
+// path (cut to keep the name within every file system's limit), and the check's id, which
+// no other check has; in characters that every file system takes.
+std::string recording_name(const check_record& record);
 
 }  // namespace velmora::orvisto::station

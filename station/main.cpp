@@ -9,9 +9,10 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     using namespace velmora::orvisto;
-    const int status = station::wants_station(args)
-                           ? station::run_command(args, std::cin, std::cout, std::cerr)
-                           : check::run(args, std::cout, std::cerr, check::replay_in_sim);
+    const int status =
+        station::wants_station(args)
+            ? station::run_command(args, *station::standard_input(), std::cout, std::cerr)
+            : check::run(args, std::cout, std::cerr, check::replay_in_sim);
     std::cout.flush();
     return std::cout ? status : check::status_failed;
 }

@@ -1,19 +1,21 @@
 #include "station/station_line.h"
 
 #include "check/format.h"
+#include "check/text_bytes.h"
 #include "station/calendar_text.h"
 
 namespace velmora::orvisto::station {
 namespace {
 
+// What a device or a scanner sent never reaches the terminal as control characters.
 std::string identity_text(const frame_identity& id)
 {
-    std::string text = !id.barcode.empty()  ? "barcode " + id.barcode
-                       : !id.serial.empty() ? "serial " + id.serial
+    std::string text = !id.barcode.empty()  ? "barcode " + check::terminal_text(id.barcode)
+                       : !id.serial.empty() ? "serial " + check::terminal_text(id.serial)
                                             : "no serial";
     text += "  " + check::ids_text(id.vendor_id, id.product_id);
     if (!id.model.empty())
-        text += " " + id.model;
+        text += " " + check::terminal_text(id.model);
     return text;
 }
 

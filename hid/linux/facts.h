@@ -19,6 +19,7 @@ struct sysfs_facts {
     std::string uniq;                               // HID_UNIQ; empty: none or unknown
     std::optional<capabilities_type> capabilities;  // of the interface's top-level collection
     std::string usb_device_dir;                     // sysfs folder of the USB parent; empty: none
+    std::string hid_device;  // the HID device's name, "0003:1209:0001.000E": unique in a boot
 };
 
 }  // namespace linux

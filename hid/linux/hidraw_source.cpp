@@ -80,6 +80,7 @@ sysfs_facts facts_of(const interface_entry& entry)
     facts.name = uevent.name;
     facts.uniq = uevent.uniq;
     facts.usb_device_dir = usb_device_dir(entry.hid_device);
+    facts.hid_device = entry.hid_device.filename().string();
     return facts;
 }
 

@@ -113,6 +113,11 @@ std::string device_type::product() const
     return product_cache;
 }
 
+std::string device_type::instance() const
+{
+    return facts.hid_device.empty() ? path() : facts.hid_device;
+}
+
 std::string device_type::serial_number() const
 {
     if (!serial_cache.empty())

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,25 @@ TEST(real_kernel_serial, comes_from_sysfs_and_from_the_open_node)
     ASSERT_TRUE(bare.open(HID::device_type::access_read));
     EXPECT_EQ(bare.serial_number(), "F55-UNIQ-7");
     bare.close();
+}
+
+// The kernel hands a new device the lowest free node, the one just freed: only the
+// instance, its HID device's name, tells the two apart.
+TEST(real_kernel_instance, a_frame_made_at_a_freed_node_is_another_instance)
+{
+    auto first = std::make_unique<e2e::echo_device>(e2e::unique_name("frame"));
+    const auto listed_first = e2e::await_device(first->name);
+    ASSERT_NE(listed_first, nullptr);
+    first.reset();
+    const e2e::echo_device second(e2e::unique_name("frame"));
+    const auto listed_second = e2e::await_device(second.name);
+    ASSERT_NE(listed_second, nullptr);
+    EXPECT_EQ(listed_second->path(), listed_first->path());
+    EXPECT_NE(listed_second->instance(), listed_first->instance());
+    for (const auto* listed : {&listed_first, &listed_second})
+        EXPECT_TRUE(
+            std::regex_match((*listed)->instance(), std::regex("0003:1209:0001\\.[0-9A-F]{4,}")))
+            << (*listed)->instance();
 }
 
 // What a user without the udev rule meets: the node is root's alone. Such a frame must not

@@ -1,6 +1,6 @@
 // Runs inside the test machine: the station finds frames as the kernel makes their hidraw
-// nodes, checks each once, takes the serial the kernel gives (HID_UNIQ), waits for the
-// unplug and checks the next.
+// nodes, checks each once, takes the serial the kernel gives (HID_UNIQ), and checks the next
+// frame swapped in at once at the same node.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ TEST(station_through_hidraw, plug_check_unplug_next)
     settings.check.recordings = "/tmp/station-recordings";
     std::filesystem::create_directories(settings.check.recordings);
     stationtest::memory_store store;
-    std::istringstream no_input;
+    std::istringstream no_lines;
+    stream_input no_input(no_lines);
     std::ostringstream out, err;
     std::atomic<bool> stopping{false};
     int status = -1;
@@ -45,10 +46,9 @@ TEST(station_through_hidraw, plug_check_unplug_next)
 
     auto plugged = plug("F55-GUEST-1");
     const bool first = store.wait_for(1);
+    // At once: the kernel gives the next frame the same node, and the station tells the two
+    // apart by their HID devices.
     plugged.reset();
-    // A USB frame takes longer than this to enumerate, and the kernel may give the next frame
-    // the same node: the station must see this one gone first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     plugged = plug("");
     const bool second = first && store.wait_for(2);
     stopping = true;
@@ -60,6 +60,7 @@ TEST(station_through_hidraw, plug_check_unplug_next)
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].identity.serial, "F55-GUEST-1");
     EXPECT_EQ(kept[1].identity.serial, "");
+    EXPECT_EQ(kept[1].result.path, kept[0].result.path) << "the kernel reused the node";
     for (const check_record& r : kept) {
         EXPECT_EQ(r.outcome, verdict::ng);
         EXPECT_THAT(r.result.path, testing::StartsWith("/dev/hidraw"));

@@ -44,7 +44,8 @@ int main()
     settings.check.recordings = "/tmp/station-bench";
     std::filesystem::create_directories(settings.check.recordings);
     timed_store store;
-    std::istringstream no_input;
+    std::istringstream no_lines;
+    stream_input no_input(no_lines);
     std::ostringstream out, err;
     std::atomic<bool> stopping{false};
     std::thread station(

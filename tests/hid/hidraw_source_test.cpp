@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -118,6 +119,21 @@ TEST_F(HidrawSource, ANodeWithSeveralCollectionsIsListedOncePerCollection)
     EXPECT_EQ(list[3]->usage_page(), 0x01);
     EXPECT_EQ(list[4]->path(), tree.dev() + "/hidraw4");
     EXPECT_EQ(list[4]->usage_page(), 0xFF00);
+}
+
+// The kernel gives a new frame the lowest free hidrawN, often the one just freed; its HID
+// device's name, numbered in creation order, tells the two plugs apart.
+TEST_F(HidrawSource, ANewDeviceAtAReusedNodeIsAnotherInstance)
+{
+    const auto instance_of_hidraw0 = [this] {
+        const HID::device_list list = HID::linux::hidraw_source(tree.sys(), tree.dev()).devices();
+        return list.at(2)->path() == tree.dev() + "/hidraw0" ? list[2]->instance() : "";
+    };
+    EXPECT_EQ(instance_of_hidraw0(), "0003:1209:0001.000E");
+    std::filesystem::remove(std::filesystem::path(tree.sys()) / "class" / "hidraw" / "hidraw0");
+    tree.add_hidraw("hidraw0", "virtual/misc/uhid", "0003:1209:0001.000F",
+                    uevent("0003:00001209:00000001", "virtual frame"), vendor_descriptor);
+    EXPECT_EQ(instance_of_hidraw0(), "0003:1209:0001.000F");
 }
 
 TEST_F(HidrawSource, WhatSysfsLacksIsZero)

@@ -139,6 +139,22 @@ TEST(sim_source, lists_frames_and_other_devices_in_order)
     EXPECT_EQ(devices[0]->path(), "mouse");
 }
 
+// A frame plugged in where another was: same path, another plug; every listing of one frame
+// names the same plug.
+TEST(sim_source, a_frame_replaced_at_the_same_path_is_another_instance)
+{
+    sim::source source;
+    auto first = source.add(sim::demo_frame());
+    const std::string first_instance = source.devices().at(0)->instance();
+    EXPECT_EQ(source.devices().at(0)->instance(), first_instance);
+    first->unplug();
+    source.add(sim::demo_frame());
+    const auto devices = source.devices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0]->path(), "sim:demo");
+    EXPECT_NE(devices[0]->instance(), first_instance);
+}
+
 TEST(sim_source, lists_an_unopenable_interface_knowing_nothing_and_names_it_after_a_listing)
 {
     sim::source source;

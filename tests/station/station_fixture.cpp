@@ -24,12 +24,45 @@ station_test::~station_test()
     std::filesystem::remove_all(folder, ignored);
 }
 
+std::optional<std::string> handed_input::next_line(const std::function<bool()>& give_up)
+{
+    ++waits_;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            if (!lines.empty()) {
+                std::string line = std::move(lines.front());
+                lines.pop_front();
+                hold.unlock();
+                if (on_take)
+                    on_take();
+                return line;
+            }
+        }
+        if (give_up())
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void handed_input::hand(std::string line)
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    lines.push_back(std::move(line));
+}
+
 void station_test::start(std::string text)
 {
     input.str(std::move(text));
-    running = std::thread([this] {
-        status = velmora::orvisto::station::run_station(
-            settings, store, input, out_stream, err_stream, [this] { return stopping.load(); });
+    start(lines);
+}
+
+void station_test::start(velmora::orvisto::station::technician_input& technician)
+{
+    running = std::thread([this, &technician] {
+        status =
+            velmora::orvisto::station::run_station(settings, store, technician, out_stream,
+                                                   err_stream, [this] { return stopping.load(); });
         done = true;
     });
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -50,7 +51,6 @@ TEST_F(station_test, checks_frames_one_after_another_each_once_until_unplugged)
     healthy.path = "sim:frame1";
     plug(healthy);
     ASSERT_TRUE(store.wait_for(2));
-    std::this_thread::sleep_for(seconds(1));
     plug(frame(0, "F55-0002"));  // the first frame's path again, another frame
     ASSERT_TRUE(store.wait_for(3));
     EXPECT_EQ(stop(), 0) << err;
@@ -123,6 +123,30 @@ TEST_F(station_test, checks_frames_plugged_at_once_at_once_each_once)
     EXPECT_THAT(out, HasSubstr("checked 3, OK 0, NG 3, interrupted 0"));
 }
 
+// Found in one look, their checks begin within the same millisecond: the OK frame's
+// recording, thrown away, must not be the NG frame's.
+TEST_F(station_test, frames_of_one_serial_found_together_keep_their_own_recordings)
+{
+    plug(frame(0, "F55-SAME"));
+    sim::frame_description healthy = sim::healthy_frame();
+    healthy.path = "sim:frame1";
+    healthy.serial = "F55-SAME";
+    plug(healthy);
+    plug(frame(2, "F55-SAME"));
+    start();
+    ASSERT_TRUE(store.wait_for(3));
+    EXPECT_EQ(stop(), 0) << err;
+
+    std::set<std::string> files;
+    for (const check_record& r : store.records())
+        if (r.outcome == verdict::ng) {
+            EXPECT_TRUE(std::filesystem::exists(r.recording_file)) << r.recording_file;
+            files.insert(r.recording_file);
+        }
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(recordings().size(), 2u);
+}
+
 TEST_F(station_test, a_frame_unplugged_mid_check_is_interrupted_and_keeps_no_recording)
 {
     settings.check.limits = {30, std::nullopt};
@@ -168,6 +192,108 @@ TEST_F(station_test, ask_serial_files_each_frame_under_the_next_line_one_at_a_ti
     EXPECT_THAT(out, HasSubstr("  barcode BC-1  1209:0001"));
     EXPECT_THAT(out, HasSubstr("  barcode BC-2  1209:0001"));
     EXPECT_THAT(out, HasSubstr("checked 2, OK 0, NG 2, interrupted 0"));
+}
+
+sim::frame_description slow(sim::frame_description d)
+{
+    d.frames_per_second = 10;  // 20 frames: 2 s
+    return d;
+}
+
+// The kernel gives a new frame the number just freed. Swapped at once after its check, and
+// swapped in the middle of its check while another frame's check goes on, the new frame is
+// checked, once the check at its path has ended.
+TEST_F(station_test, a_frame_swapped_at_the_same_path_at_once_is_checked)
+{
+    start();
+    auto plugged = plug(frame(0, "F55-0020"));
+    ASSERT_TRUE(store.wait_for(1));
+    plugged->unplug();
+    plugged = plug(frame(0, "F55-0021"));
+    ASSERT_TRUE(store.wait_for(2)) << "the frame swapped in was never checked";
+
+    plug(slow(frame(1, "F55-0022")));
+    plugged->unplug();
+    plugged = plug(slow(frame(0, "F55-0023")));
+    ASSERT_TRUE(orvisto_test::eventually([&] { return !plugged->received().empty(); }));
+    plugged->unplug();
+    plug(frame(0, "F55-0024"));
+    ASSERT_TRUE(store.wait_for(5)) << "the frame swapped in mid-check was never checked";
+    EXPECT_EQ(stop(), 0) << err;
+
+    std::map<std::string, verdict> outcomes;
+    for (const check_record& r : store.records())
+        outcomes[r.identity.serial] = r.outcome;
+    EXPECT_EQ(outcomes, (std::map<std::string, verdict>{{"F55-0020", verdict::ng},
+                                                        {"F55-0021", verdict::ng},
+                                                        {"F55-0022", verdict::ng},
+                                                        {"F55-0023", verdict::interrupted},
+                                                        {"F55-0024", verdict::ng}}));
+    EXPECT_EQ(recordings().size(), 4u) << "each NG check keeps a recording of its own";
+}
+
+// Under --ask-serial the same swaps: every barcode goes with the frame it was scanned for.
+TEST_F(station_test, ask_serial_gives_each_barcode_its_own_frame_through_swaps)
+{
+    settings.ask_serial = true;
+    start("BC-1\nBC-2\nBC-3\nBC-4\n");
+    auto plugged = plug(frame(0, "F55-0030"));
+    ASSERT_TRUE(store.wait_for(1));
+    plugged->unplug();
+    plugged = plug(slow(frame(0, "F55-0031")));
+    ASSERT_TRUE(orvisto_test::eventually([&] { return !plugged->received().empty(); }));
+    plugged->unplug();
+    plugged = plug(frame(0, "F55-0032"));
+    ASSERT_TRUE(store.wait_for(3));
+    plugged->unplug();
+    plug(frame(0, "F55-0033"));
+    ASSERT_TRUE(store.wait_for(4));
+    EXPECT_EQ(stop(), 0) << err;
+
+    std::map<std::string, std::string> barcodes;
+    for (const check_record& r : store.records())
+        barcodes[r.identity.serial] = r.identity.barcode;
+    EXPECT_EQ(barcodes, (std::map<std::string, std::string>{{"F55-0030", "BC-1"},
+                                                            {"F55-0031", "BC-2"},
+                                                            {"F55-0032", "BC-3"},
+                                                            {"F55-0033", "BC-4"}}));
+}
+
+// A frame pulled while the station waits for its barcode takes none: the line scanned next
+// is the next frame's. A barcode that comes as its frame goes stays with it, in a record of
+// a check that could not begin.
+TEST_F(station_test, ask_serial_never_gives_a_barcode_to_a_frame_that_went)
+{
+    settings.ask_serial = true;
+    handed_input technician;
+    start(technician);
+    auto plugged = plug(frame(0, "F55-0040"));
+    ASSERT_TRUE(orvisto_test::eventually([&] { return technician.waits() == 1; }));
+    plugged->unplug();
+    plugged = plug(frame(0, "F55-0041"));
+    ASSERT_TRUE(orvisto_test::eventually([&] { return technician.waits() == 2; }));
+    technician.on_take = [&] { plugged->unplug(); };
+    technician.hand("BC-1");
+    ASSERT_TRUE(store.wait_for(1));
+    technician.on_take = nullptr;
+    plug(frame(0, "F55-0042"));
+    technician.hand("BC-2");
+    ASSERT_TRUE(store.wait_for(2));
+    EXPECT_EQ(stop(), 0) << err;
+
+    const auto kept = store.records();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].identity.serial, "F55-0041");
+    EXPECT_EQ(kept[0].identity.barcode, "BC-1");
+    EXPECT_EQ(kept[0].outcome, verdict::interrupted);
+    EXPECT_EQ(kept[0].interruption, "the frame was unplugged before its check began");
+    EXPECT_FALSE(kept[0].id.empty());
+    EXPECT_EQ(kept[1].identity.serial, "F55-0042");
+    EXPECT_EQ(kept[1].identity.barcode, "BC-2");
+    EXPECT_EQ(kept[1].outcome, verdict::ng);
+    EXPECT_THAT(out, HasSubstr("barcode BC-1  1209:0001 Virtual frame  interrupted: the frame "
+                               "was unplugged before its check began"));
+    EXPECT_THAT(out, HasSubstr("checked 2, OK 0, NG 1, interrupted 1"));
 }
 
 // The record that cannot be kept is still printed, and said to be lost; the station ends.

@@ -200,25 +200,30 @@ TEST(results_location, the_default_file_is_in_the_users_data_folder)
 }  // namespace
 
 // A recording is named by the check's time (UTC) and the frame's barcode, else its serial,
-// else its path; whatever the device or the technician typed stays one file in the folder.
+// else its path, then the check's id; whatever the device or the technician typed stays one
+// file in the folder.
 TEST(recording_name, time_and_the_frames_name_in_safe_characters)
 {
-    using velmora::orvisto::station::plugged_frame;
+    using velmora::orvisto::station::check_record;
     using velmora::orvisto::station::recording_name;
     const auto time = std::chrono::system_clock::from_time_t(1797253200) +  // 2026-12-14 13:00
                       std::chrono::milliseconds(250);
+    const std::string id = "019b1b0a-f7fa-7c3e-9a4b-0123456789ab";
     struct {
         std::string path, serial, barcode, name;
     } const cases[] = {
-        {"/dev/hidraw0", "F55-0001", "", "20261214-130000.250-F55-0001.orvrec"},
-        {"/dev/hidraw0", "F55-0001", "B 7/1", "20261214-130000.250-B%207%2F1.orvrec"},
-        {"/dev/hidraw0", "", "", "20261214-130000.250-%2Fdev%2Fhidraw0.orvrec"},
-        {"/dev/hidraw0", "../../x", "", "20261214-130000.250-..%2F..%2Fx.orvrec"},
+        {"/dev/hidraw0", "F55-0001", "", "20261214-130000.250-F55-0001-"},
+        {"/dev/hidraw0", "F55-0001", "B 7/1", "20261214-130000.250-B%207%2F1-"},
+        {"/dev/hidraw0", "", "", "20261214-130000.250-%2Fdev%2Fhidraw0-"},
+        {"/dev/hidraw0", "../../x", "", "20261214-130000.250-..%2F..%2Fx-"},
     };
     for (const auto& c : cases) {
-        plugged_frame frame{c.path, {}};
-        frame.identity.serial = c.serial;
-        frame.identity.barcode = c.barcode;
-        EXPECT_EQ(recording_name(time, frame), c.name) << c.path << " " << c.serial;
+        check_record record;
+        record.time = time;
+        record.id = id;
+        record.result.path = c.path;
+        record.identity.serial = c.serial;
+        record.identity.barcode = c.barcode;
+        EXPECT_EQ(recording_name(record), c.name + id + ".orvrec") << c.path << " " << c.serial;
     }
 }
