@@ -67,7 +67,8 @@ void measure(const char* name, const std::string& target, int backlog)
     std::filesystem::create_directories(settings.check.recordings);
     server_results results(target, local);
     timed_store store(results);
-    std::istringstream no_input;
+    std::istringstream no_lines;
+    stream_input no_input(no_lines);
     std::ostringstream out, err;
     std::atomic<bool> stopping{false};
     std::thread station(

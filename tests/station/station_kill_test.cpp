@@ -125,7 +125,8 @@ private:
         int fd;
     } buffer(out_fd);
     std::ostream lines(&buffer);
-    std::istringstream no_input;
+    std::istringstream no_lines;
+    stream_input no_input(no_lines);
     const stop_signal stop;
     const int status = run_station(settings, store, no_input, lines, std::cerr,
                                    [&stop] { return stop.requested(); });

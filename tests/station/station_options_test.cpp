@@ -155,7 +155,8 @@ TEST(results_location, mistyped_or_secret_targets_are_refused_before_anything_is
         {{"--history", "--results", "postgresql://line:hunter2@db/x"}, "holds a password"},
     };
     for (const auto& c : cases) {
-        std::istringstream in;
+        std::istringstream no_lines;
+        velmora::orvisto::station::stream_input in(no_lines);
         std::ostringstream out, err;
         EXPECT_EQ(velmora::orvisto::station::run_command(c.args, in, out, err), 2);
         EXPECT_THAT(err.str(), testing::HasSubstr(c.said));

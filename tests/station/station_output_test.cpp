@@ -23,7 +23,8 @@ TEST_F(station_test, a_closed_output_loses_lines_but_no_result)
     __gnu_cxx::stdio_sync_filebuf<char> pipe_buffer(pipe_file);
     std::ostream closed(&pipe_buffer);
     std::ostringstream err_stream;
-    std::istringstream no_input;
+    std::istringstream no_lines;
+    stream_input no_input(no_lines);
     std::atomic<bool> stopping{false};
     int status = -1;
     const stop_signal stop;
