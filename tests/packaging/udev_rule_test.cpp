@@ -36,7 +36,8 @@ std::vector<std::string> rule_lines(const std::string& table)
 {
     const auto file = std::filesystem::path(testing::TempDir()) / "udev_rule_test_table.txt";
     std::ofstream(file) << table;
-    const std::string command = std::string(MAKE_UDEV_RULE) + " " + file.string();
+    // Quoted: the checkout may sit in a folder whose name has spaces.
+    const std::string command = "'" + std::string(MAKE_UDEV_RULE) + "' '" + file.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     std::string output;

@@ -49,7 +49,9 @@ std::string local_target(const std::string& database, const std::string& user = 
 
 void server_command(const char* what)
 {
-    const std::string command = std::string(ORVISTO_PG_SERVER) + " " + what + " " + server_dir;
+    // Quoted: the checkout may sit in a folder whose name has spaces.
+    const std::string command =
+        "'" + std::string(ORVISTO_PG_SERVER) + "' " + what + " '" + server_dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
