@@ -47,8 +47,9 @@ endfunction()
 function(orvisto_gui_test_properties name)
   if(ORVISTO_SANITIZE MATCHES "address")
     # The system libraries keep no frame pointers: only the slow unwinder sees through
-    # them to the frames the suppressions name.
+    # them to the frames the suppressions name. The path is quoted: the checkout may sit in
+    # a folder whose name has spaces.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "ASAN_OPTIONS=fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gui-leaks.supp:print_suppressions=0")
+      "ASAN_OPTIONS=fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions='${PROJECT_SOURCE_DIR}/tests/gui-leaks.supp':print_suppressions=0")
   endif()
 endfunction()
