@@ -23,11 +23,15 @@ std::optional<std::string> model_of(const std::vector<controller_id>& table, std
 std::vector<vendor_device> vendor_page_devices(const std::vector<controller_id>& table)
 {
     std::vector<vendor_device> found;
-    for (const auto& device : zundrel::vendor::VendorPageDevices())
+    for (const auto& device : zundrel::vendor::VendorPageDevices()) {
+        auto model = model_of(table, device->vendor_id(), device->product_id());
+        // Where the system has no serial at hand, asking opens the device: only a listed
+        // controller is ever opened, and the station lists every tenth of a second.
+        std::string serial = model ? device->serial_number() : std::string();
         found.push_back({device->path(), device->vendor_id(), device->product_id(),
-                         device->product(),
-                         model_of(table, device->vendor_id(), device->product_id()), 0,
-                         device->serial_number(), device->instance()});
+                         device->product(), std::move(model), 0, std::move(serial),
+                         device->instance()});
+    }
     for (const auto& refused : zundrel::vendor::UnopenedVendorPageDevices())
         found.push_back({refused.path, refused.vendor_id, refused.product_id, "",
                          model_of(table, refused.vendor_id, refused.product_id), refused.error, "",
