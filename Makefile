@@ -10,6 +10,14 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Every build goes through ccache where it is installed (the tests' packages bring it), so a
+# second checkout, or the sanitizer builds of a change, compile only what differs. Paths are
+# taken relative to the checkout, so a fresh clone in another folder finds the same entries.
+CONFIGURE = cmake $$(command -v ccache >/dev/null && \
+  echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) -S .
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 .PHONY: deps deps-build build sample-recording test test-guest-wine test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean windows-build windows test-windows windows-screenshot
 
 # What building and running the program needs; `deps` adds what the tests need.
@@ -22,7 +30,7 @@ deps:
 # The prefix of the package, as `make package` gives the same folder: the package check of
 # `make test` holds it to Debian's conventions.
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON -DCMAKE_INSTALL_PREFIX=/usr \
+	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DORVISTO_WINDOWS_BUILD="$(abspath $(WIN_BUILD))"
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -42,7 +50,7 @@ test-guest-wine: build windows-build
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, GUI tests included.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORVISTO_SANITIZE=address,undefined
+	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORVISTO_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE bench
 
@@ -51,7 +59,7 @@ test-asan: deps
 # address randomisation of newer kernels: run without it.
 NO_ASLR := $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(uname -m) -R)
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	$(CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DORVISTO_SANITIZE=thread -DORVISTO_GUI=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	$(NO_ASLR) ctest --test-dir $(TSAN_BUILD) --output-on-failure -L threaded -j $(JOBS)
@@ -60,7 +68,7 @@ test-tsan: deps
 # `make test-fuzz FUZZ_SECONDS=600` for a real one.
 FUZZ_SECONDS ?= 10
 test-fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DORVISTO_FUZZ=ON -DORVISTO_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all $(FUZZ_BUILD)
@@ -70,25 +78,25 @@ test-fuzz: deps
 # `make test`: it takes a minute or two. `make soak SOAK_CYCLES=5000` for a longer one.
 SOAK_CYCLES ?= 1000
 soak: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON
+	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS) --target orvisto-soak
 	$(BUILD)/tests/soak/orvisto-soak $(SOAK_CYCLES)
 
 run: deps-build
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=OFF
+	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target orvisto
 	$(BUILD)/app/orvisto
 
 # `make demo DEMO_ARGS=--help` lists the demo's options.
 DEMO_ARGS ?=
 demo: deps-build
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=OFF
+	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS) -DORVISTO_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target orvisto-demo
 	$(BUILD)/app/demo/orvisto-demo $(DEMO_ARGS)
 
 # The screens paint and idle on an X server of their own, one for the whole run.
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=ON
+	$(CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVISTO_GUI=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	scripts/with-xvfb sh -c '\
 	  for b in $(BENCH_BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done; \
@@ -129,20 +137,20 @@ sample-recording: build
 # The translation template: every text the program passes through the catalog. Every
 # build renews it too.
 pot: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target pot
 
 # The Debian package of a system installation (prefix /usr), left as
 # $(BUILD)/orvisto_<version>_<architecture>.deb.
 package: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr
+	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
 # The Windows program, cross-built with mingw-w64. The first time, wxWidgets and SQLite for
 # Windows are built from Debian's source packages into ~/.cache/orvisto (about 10 and 3
 # minutes on two cores).
 WIN_CONFIGURE = wx=$$(scripts/build-wx-mingw) && sqlite=$$(scripts/build-sqlite-mingw) && \
-  cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  $(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DORVISTO_WX_PREFIX=$$wx -DORVISTO_SQLITE_PREFIX=$$sqlite
 windows-build:
 	@scripts/install-deps windows
