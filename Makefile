@@ -174,9 +174,8 @@ windows-msi:
 # whole run; the installer's test installs the installer.
 test-windows: windows-build
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows-msi
-	scripts/with-xvfb sh -c 'scripts/wine-session start && \
-	  ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
-	  scripts/wine-session stop; exit $$status'
+	scripts/with-xvfb scripts/wine-session \
+	  ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS)
 
 # The README's picture of the Windows program under wine.
 windows-screenshot: windows-build

@@ -1,7 +1,10 @@
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,19 +34,24 @@ ViewState FpsScreen(std::uint32_t rate)
     return state;
 }
 
-// Which figure the FPS screen shows, among a range of them. Each figure is painted once and
-// known by its picture's hash after that: a full screen takes long to paint.
-class ShownFigure {
+// Which of many pictures the screen shows, each made from a number by `state`. Each is
+// painted once and known by its hash after that: a full screen takes long to paint, and a
+// busy machine moves on (a figure, a second) while a range is painted.
+class ShownPicture {
 public:
-    explicit ShownFigure(const FrameDriver& driver) : m_driver(driver) {}
+    ShownPicture(const FrameDriver& driver, std::function<ViewState(std::int64_t)> state)
+        : m_driver(driver),
+          m_state(std::move(state))
+    {
+    }
 
-    bool Within(std::uint32_t lowest, std::uint32_t highest)
+    bool Within(std::int64_t lowest, std::int64_t highest)
     {
         const std::size_t shown = Hash(m_driver.Grab());
-        for (std::uint32_t rate = lowest; rate <= highest; ++rate) {
-            auto known = m_painted.find(rate);
+        for (std::int64_t n = lowest; n <= highest; ++n) {
+            auto known = m_painted.find(n);
             if (known == m_painted.end())
-                known = m_painted.emplace(rate, Hash(m_driver.Expected(FpsScreen(rate)))).first;
+                known = m_painted.emplace(n, Hash(m_driver.Expected(m_state(n)))).first;
             if (known->second == shown)
                 return true;
         }
@@ -61,18 +69,29 @@ private:
     }
 
     const FrameDriver& m_driver;
-    std::map<std::uint32_t, std::size_t> m_painted;
+    std::function<ViewState(std::int64_t)> m_state;
+    std::map<std::int64_t, std::size_t> m_painted;
 };
 
-// Within its first seconds (a few more on a busy machine), before the first search or
-// after it.
-bool ShowsConnecting(const FrameDriver& driver, const search_state& found = NoListedDevice())
+// Waits for the connecting screen after one of `searches` (before the first search and
+// after it, unless told), its clock at any second from 0 to those since `since`, a moment
+// before the clock started, and one more under way: a loaded machine may reach any second.
+bool WaitForConnecting(const FrameDriver& driver, std::chrono::steady_clock::time_point since,
+                       const std::vector<search_state>& searches = {search_state{},
+                                                                    NoListedDevice()})
 {
-    for (std::int64_t s = 0; s <= 5; ++s)
-        for (const search_state& search : {search_state{}, found})
-            if (driver.Shows(ConnectingScreen(s, search)))
-                return true;
-    return false;
+    const auto count = static_cast<std::int64_t>(searches.size());
+    ShownPicture connecting(driver, [&](std::int64_t n) {
+        return ConnectingScreen(n / count, searches[static_cast<std::size_t>(n % count)]);
+    });
+    return RunEventsUntil(
+        [&] {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::steady_clock::now() - since)
+                                     .count();
+            return connecting.Within(0, (seconds + 2) * count - 1);
+        },
+        std::chrono::seconds(60));
 }
 
 // The start screen of `frame` connected, its dead LEDs found: a window that shows no
@@ -133,7 +152,9 @@ TEST(Screens, FpsScreenShowsAFigureNearTheFramesRate)
     driver.Command("FPS Test");
     // A figure the frame's rate bounds: an instrumented build on a busy machine reads
     // fewer frames than the frame sends, any number of them, never more.
-    ShownFigure figure(driver);
+    ShownPicture figure(driver, [](std::int64_t rate) {
+        return FpsScreen(static_cast<std::uint32_t>(rate));
+    });
     EXPECT_TRUE(RunEventsUntil([&] { return figure.Within(1, 115); }, std::chrono::seconds(60)));
 }
 
@@ -145,26 +166,20 @@ TEST(Screens, UnplugShowsConnectingAndReplugTheModesScreenAgain)
     auto device = driver.Plug(frame);
     ASSERT_TRUE(RunEventsUntil([&] { return driver.Shows(sensor); }));
 
+    const auto unplugged = std::chrono::steady_clock::now();
     device->unplug();
-    EXPECT_TRUE(RunEventsUntil([&] { return ShowsConnecting(driver); }));
+    EXPECT_TRUE(WaitForConnecting(driver, unplugged));
     device = driver.Plug(frame);
     EXPECT_TRUE(RunEventsUntil([&] { return driver.Shows(sensor); }));
 }
 
 TEST(Screens, ConnectingSaysWhichVendorPageDevicesThereAreWhenNoneIsListed)
 {
+    const auto started = std::chrono::steady_clock::now();
     FrameDriver driver;
     driver.Devices().add_other(0x04D8, 0x0C02, 0xFF00, "sim:unlisted");
     driver.Devices().add_other(0x1209, 0x0001, 0x0001, "sim:mouse");
-    const search_state found = NoListedDevice({{0x04D8, 0x0C02}});
-    // The seconds shown are whatever a busy machine has reached by the time the search
-    // reports: any second of the wait passes.
-    EXPECT_TRUE(RunEventsUntil([&] {
-        for (std::int64_t s = 0; s <= 12; ++s)
-            if (driver.Shows(ConnectingScreen(s, found)))
-                return true;
-        return false;
-    }));
+    EXPECT_TRUE(WaitForConnecting(driver, started, {NoListedDevice({{0x04D8, 0x0C02}})}));
 }
 
 TEST(Screens, SpaceCyclesTheModesTheControllerAllows)
@@ -267,8 +282,9 @@ TEST(Screens, DrawingKeepsItsStrokesUntilClearAndTheGridLiesOverThem)
 
     // Losing the controller keeps the mode: its screen returns with the controller.
     Swipe(driver.Window(), {100, 700}, {400, 700});
+    const auto unplugged = std::chrono::steady_clock::now();
     device->unplug();
-    EXPECT_TRUE(RunEventsUntil([&] { return ShowsConnecting(driver); }));
+    EXPECT_TRUE(WaitForConnecting(driver, unplugged));
     device = driver.Plug(frame);
     EXPECT_TRUE(RunEventsUntil([&] { return Dark(driver.Grab(), onStroke); }));
     EXPECT_EQ(driver.CheckedMode(), "Drawing");

@@ -215,6 +215,11 @@ TEST(StationKilled, EveryPrintedVerdictIsKeptOnceAndReachesTheServerOnce)
             ++lines[s];
             next = std::max(next, std::stoi(s.substr(1)) + 1);
         }
+        // A kill before the first station made its tables leaves none to read, and no line.
+        if (sql(local, "SELECT name FROM sqlite_master WHERE name = 'checks'").empty()) {
+            ASSERT_TRUE(lines.empty());
+            continue;
+        }
         std::map<std::string, int> kept;
         for (const auto& row : sql(local, "SELECT serial, count(*) FROM checks GROUP BY serial"))
             kept[row[0]] = std::stoi(row[1]);
