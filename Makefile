@@ -148,7 +148,7 @@ package: deps
 
 # The Windows program, cross-built with mingw-w64. The first time, wxWidgets, SQLite, OpenSSL
 # and libpq for Windows are built from Debian's source packages into ~/.cache/orvisto (about
-# 10, 3, OPENSSL_MINUTES and LIBPQ_MINUTES minutes on two cores).
+# 10, 3, 10 to 20 and 5 to 10 minutes on two cores).
 WIN_CONFIGURE = wx=$$(scripts/build-wx-mingw) && sqlite=$$(scripts/build-sqlite-mingw) && \
   libpq=$$(scripts/build-libpq-mingw) && openssl=$$(scripts/build-openssl-mingw) && \
   $(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "station/results/password_file.h"
 #include "station/results/socket_wait.h"
 
 namespace velmora::orvisto::station {
@@ -59,8 +60,9 @@ void check_server_address(const std::string& target)
     PQconninfoFree(options);
     if (has_password)
         throw store_error(
-            "the results server's address holds a password: put it in the password file "
-            "(~/.pgpass or PGPASSFILE) instead");
+            std::string("the results server's address holds a password: put it in the password "
+                        "file (") +
+            password_file_place() + ") instead");
 }
 
 pg_db::pg_db(const std::string& target, const pg_limits& limits) : limits(limits)
