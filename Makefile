@@ -18,7 +18,7 @@ CONFIGURE = cmake $$(command -v ccache >/dev/null && \
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps deps-build build sample-recording test test-guest-wine test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean windows-build windows test-windows windows-screenshot
+.PHONY: deps deps-build build sample-recording test test-guest-wine test-asan test-tsan test-fuzz soak run demo bench pot package screenshots clean windows-build windows windows-msi test-windows windows-screenshot
 
 # What building and running the program needs; `deps` adds what the tests need.
 deps-build:
@@ -165,9 +165,17 @@ windows:
 	$(WIN_CONFIGURE)
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows-zip
 
+# What an IT department deploys: $(WIN_BUILD)/orvisto-<version>-x64.msi, installed per machine
+# (`msiexec /i orvisto-<version>-x64.msi /qn` installs it silently).
+windows-msi:
+	@scripts/install-deps windows
+	$(WIN_CONFIGURE)
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows-msi
+
 # Every test of the cross build under wine, with one wine server and one X server for the
-# whole run.
+# whole run; the installer's test installs the installer.
 test-windows: windows-build
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows-msi
 	scripts/with-xvfb sh -c 'scripts/wine-session start && \
 	  ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
 	  scripts/wine-session stop; exit $$status'

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/frame.h"
+#include "app/touch_display.h"
 #include "app/translation.h"
 #ifdef __WXGTK__
 #include "app/linux/quit_signals.h"
@@ -22,6 +23,8 @@ bool App::OnInit()
 #ifdef __WXGTK__
     CloseOnQuitSignals();
 #endif
+    if (!m_monitor)
+        m_monitor = MappedTouchDisplay();
     // The frame refuses to come up without the system's touch input, after telling the
     // user; the program then ends as if it had never started a window.
     try {

@@ -11,7 +11,8 @@ class Frame;
 
 class App : public wxApp {
 public:
-    // `monitor`: the display to open full screen on; none, the one the window manager gives.
+    // `monitor`: the display to open full screen on; none, the one the touchscreens are
+    // mapped to where the system tells it, else the one the window manager gives.
     explicit App(std::optional<unsigned> monitor = std::nullopt);
     bool OnInit() override;
 

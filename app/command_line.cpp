@@ -21,17 +21,17 @@ void PrintFiles(std::ostream& out)
     out << "Files:\n  controller table  ";
     const auto candidates = controller_table_candidates();
     if (const auto table = find_controller_table(candidates)) {
-        out << table->string() << "\n";
+        out << table->u8string() << "\n";
     } else {
         out << "none found; looked for";
         for (const auto& candidate : candidates)
-            out << " " << candidate.string();
+            out << " " << candidate.u8string();
         out << "\n";
     }
     out << "  translations      ";
     const char* separator = "";
     for (const auto& folder : CatalogFolders()) {
-        out << separator << folder.string();
+        out << separator << folder.u8string();
         separator = ", then ";
     }
     out << "\n";

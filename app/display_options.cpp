@@ -48,8 +48,9 @@ std::string DisplayOptionsHelp(std::size_t column)
         return name + std::string(column > name.size() ? column - name.size() : 1, ' ') + text +
                "\n";
     };
-    return line("--monitor N", "full screen on display N (default: the window") +
-           line("", "manager's choice); --list-monitors numbers them") +
+    return line("--monitor N", "full screen on display N (default: the display the") +
+           line("", "touchscreen is mapped to where X tells it, else the") +
+           line("", "window manager's choice); --list-monitors numbers them") +
            line("--list-monitors", "list the displays with their numbers and exit");
 }
 

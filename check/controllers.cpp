@@ -18,6 +18,14 @@ std::optional<std::string> model_of(const std::vector<controller_id>& table, std
     return listed != table.end() ? std::optional<std::string>(listed->model) : std::nullopt;
 }
 
+std::string line_numbers(const std::vector<std::size_t>& numbers)
+{
+    std::string text;
+    for (const std::size_t number : numbers)
+        text += (text.empty() ? "" : ", ") + std::to_string(number);
+    return text;
+}
+
 }  // namespace
 
 std::vector<vendor_device> vendor_page_devices(const std::vector<controller_id>& table)
@@ -42,23 +50,30 @@ std::vector<vendor_device> vendor_page_devices(const std::vector<controller_id>&
 std::optional<std::vector<controller_id>> read_table(const std::optional<std::string>& file,
                                                      std::string& error)
 {
-    std::vector<controller_id> table;
+    located_table located;
     if (file) {
         std::ifstream text(*file);
         if (!text) {
             error = "cannot read the controller table " + *file;
             return std::nullopt;
         }
-        table = read_controller_table(text).entries;
+        located.table = read_controller_table(text);
     } else {
-        table = load_installed_controller_table();
+        located = locate_controller_table(controller_table_candidates());
     }
-    if (table.empty()) {
+    const std::string name = file ? *file : located.file ? located.file->u8string() : "";
+    if (!located.table.unreadable_lines.empty()) {
+        error = "the controller table " + name + " has lines that name no controller: " +
+                line_numbers(located.table.unreadable_lines) +
+                " (each is <vendor id> <product id> [<model name>], the ids in hexadecimal)";
+        return std::nullopt;
+    }
+    if (located.table.entries.empty()) {
         error = file ? "the controller table " + *file + " lists no controller"
                      : "no installed controller table lists a controller (see --table)";
         return std::nullopt;
     }
-    return table;
+    return located.table.entries;
 }
 
 }  // namespace velmora::orvisto::check

@@ -24,7 +24,8 @@ struct vendor_device {
 std::vector<vendor_device> vendor_page_devices(const std::vector<controller_id>& table);
 
 // The controller table: `file` when given, else the installed one. Nothing when it cannot
-// be read or lists no controller; `error` tells which.
+// be read, has a line that names no controller (a typing error in an added id would leave
+// that frame unfound without a word), or lists no controller; `error` tells which.
 std::optional<std::vector<controller_id>> read_table(const std::optional<std::string>& file,
                                                      std::string& error);
 

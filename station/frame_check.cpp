@@ -71,8 +71,8 @@ checked_frame check_frame(const plugged_frame& frame, const frame_check_settings
 {
     checked_frame checked = begun(frame, settings);
     check_record& record = checked.record;
-    const auto file = std::filesystem::path(settings.recordings) / recording_name(record);
-    check::recording_writer recorder(file.string());
+    const auto file = std::filesystem::u8path(settings.recordings) / recording_name(record);
+    check::recording_writer recorder(file.u8string());
     const auto outcome =
         check::check_controller(frame.path, settings.table, settings.limits, &recorder);
     if (!outcome.result) {
@@ -83,7 +83,7 @@ checked_frame check_frame(const plugged_frame& frame, const frame_check_settings
     take_result(record, *outcome.result);
     if (record.outcome == verdict::ng) {
         if (recorder.finish())
-            record.recording_file = file.string();
+            record.recording_file = file.u8string();
         else
             checked.recording_lost = true;
     }

@@ -9,6 +9,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// The system's own form of the name, whatever the process's code page.
+fs::path data_folder()
+{
+    const wchar_t* value = _wgetenv(L"LOCALAPPDATA");
+    return value ? value : L"";
+}
+#else
 std::string environment(const char* name)
 {
     const char* value = std::getenv(name);
@@ -17,24 +25,21 @@ std::string environment(const char* name)
 
 fs::path data_folder()
 {
-#ifdef _WIN32
-    return environment("LOCALAPPDATA");
-#else
     // Relative values are to be ignored, as the base directory rules say.
     const fs::path xdg = environment("XDG_DATA_HOME");
     if (xdg.is_absolute())
         return xdg;
     const std::string home = environment("HOME");
     return home.empty() ? fs::path() : fs::path(home) / ".local" / "share";
-#endif
 }
+#endif
 
 bool make_folder(const fs::path& folder, std::string& error)
 {
     std::error_code failure;
     fs::create_directories(folder, failure);
     if (failure)
-        error = "cannot make the folder " + folder.string() + ": " + failure.message();
+        error = "cannot make the folder " + folder.u8string() + ": " + failure.message();
     return !failure;
 }
 
@@ -48,13 +53,13 @@ std::string default_results_file(std::string& error)
         return {};
     }
     const fs::path folder = base / "orvisto";
-    return make_folder(folder, error) ? (folder / "results.sqlite").string() : std::string();
+    return make_folder(folder, error) ? (folder / "results.sqlite").u8string() : std::string();
 }
 
 std::string recordings_folder(const std::string& results_file, std::string& error)
 {
-    const fs::path folder = fs::absolute(fs::path(results_file)).parent_path() / "recordings";
-    return make_folder(folder, error) ? folder.string() : std::string();
+    const fs::path folder = fs::absolute(fs::u8path(results_file)).parent_path() / "recordings";
+    return make_folder(folder, error) ? folder.u8string() : std::string();
 }
 
 }  // namespace velmora::orvisto::station

@@ -130,9 +130,4 @@ located_table locate_controller_table(std::vector<std::filesystem::path> candida
     return located;
 }
 
-std::vector<controller_id> load_installed_controller_table()
-{
-    return locate_controller_table(controller_table_candidates()).table.entries;
-}
-
 }  // namespace velmora::orvisto

@@ -50,10 +50,6 @@ std::optional<std::filesystem::path> find_controller_table(
 // The first readable of `candidates`, read.
 located_table locate_controller_table(std::vector<std::filesystem::path> candidates);
 
-// The entries of the table found among the installed candidates; empty when none can be
-// read.
-std::vector<controller_id> load_installed_controller_table();
-
 // The running program's executable, links resolved; empty where the system does not say.
 std::filesystem::path executable_path();
 

@@ -52,12 +52,12 @@ search_result search_controller(const located_table& table)
     search_result result;
     search_state& state = result.state;
     for (const auto& candidate : table.candidates)
-        state.table_candidates.push_back(candidate.string());
+        state.table_candidates.push_back(candidate.u8string());
     if (!table.file) {
         state.seen = search_state::finding::no_table;
         return result;
     }
-    state.table_file = table.file->string();
+    state.table_file = table.file->u8string();
     state.unreadable_lines = table.table.unreadable_lines;
     const auto& entries = table.table.entries;
     if (entries.empty()) {

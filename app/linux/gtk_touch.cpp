@@ -32,6 +32,7 @@ std::int32_t Hundredths(double pixels)
 // The client area has a widget of its own; the frame's outer one also holds the menu bar.
 GtkTouch::GtkTouch(wxWindow& window, Handler handler)
     : m_widget(window.m_wxwindow),
+      m_unknownDevices(gtk_widget_get_display(m_widget)),
       m_handler(std::move(handler))
 {
     gtk_widget_add_events(m_widget, GDK_TOUCH_MASK);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "app/linux/unknown_devices.h"
 #include "app/touch_records.h"
 
 class wxWindow;
@@ -14,7 +15,8 @@ namespace velmora::orvisto {
 
 // The system's touches on a window's client area, as touch messages at client positions. Each GTK
 // touch event becomes one record; the message's point count is the number of contacts down with it,
-// the one that ends included, as when every message carried all current contacts.
+// the one that ends included, as when every message carried all current contacts. Input of a
+// device that the toolkit has not listed is dropped.
 class GtkTouch {
 public:
     using Handler = std::function<void(std::int32_t pointCount, const TouchRecord& record)>;
@@ -29,6 +31,7 @@ private:
     void Take(const GdkEvent& event);
 
     GtkWidget* m_widget;
+    UnknownDeviceFilter m_unknownDevices;
     unsigned long m_connection;
     std::set<std::int32_t> m_down;
     Handler m_handler;

@@ -11,7 +11,7 @@ namespace {
 
 std::string existing_folder(const std::string& path)
 {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = std::filesystem::u8path(path).parent_path();
     std::error_code ignored;  // sqlite's own open names what is wrong with the path
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);

@@ -1,12 +1,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 
 #include "app/linux/gtk_touch.h"
 #include "tests/app/gtk_touch_events.h"
+#include "tests/app/unlisted_pointer.h"
 #include "tests/views/wx_test_main.h"
 
 namespace velmora::orvisto {
@@ -88,6 +90,27 @@ TEST_F(GtkTouchTest, NothingArrivesOnceDisconnected)
     touch.reset();
     SendTouch(*window, GDK_TOUCH_BEGIN, 1, {100, 100});
     EXPECT_TRUE(messages.empty());
+}
+
+// A device that appears while a program starts can stay unknown to GTK, which crashed on
+// its first event: its events are dropped, and the known devices' still arrive.
+TEST_F(GtkTouchTest, InputOfADeviceTheToolkitNeverListedIsDropped)
+{
+    testing::UnlistedPointer unlisted;
+    ASSERT_TRUE(RunEventsUntil([&] { return unlisted.Announced(); }));
+    ASSERT_FALSE(unlisted.Listed());
+    std::vector<wxPoint> pointed;
+    const auto point = [&](wxMouseEvent& event) { pointed.push_back(event.GetPosition()); };
+    window->Bind(wxEVT_ENTER_WINDOW, point);
+    window->Bind(wxEVT_MOTION, point);
+
+    for (int x = 100; x <= 400; x += 50)
+        unlisted.MoveTo(x, 150);
+    unlisted.MoveCorePointerTo(250, 200);
+    ASSERT_TRUE(RunEventsUntil([&] { return !pointed.empty(); }));
+    EXPECT_THAT(pointed, ::testing::Each(wxPoint(200, 160)));
+    SendTouch(*window, GDK_TOUCH_BEGIN, 3, {150, 140});
+    EXPECT_EQ(messages, (std::vector<Message>{{1, {10000, 10000, 3, TouchDown}}}));
 }
 
 }  // namespace

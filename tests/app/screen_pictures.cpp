@@ -77,13 +77,14 @@ bool SameImage(const wxImage& a, const wxImage& b)
            std::memcmp(a.GetData(), b.GetData(), 3u * a.GetWidth() * a.GetHeight()) == 0;
 }
 
-bool ShowsInArea(const wxRect& area, const ViewState& state)
+bool ShowsInArea(const wxRect& area, const ViewState& state, wxPoint origin)
 {
     const wxSize client(area.GetRight() + 1, area.GetBottom() + 1);
-    return SameImage(GrabScreen(area), PaintedScreen(state, client, client).GetSubImage(area));
+    return SameImage(GrabScreen(wxRect(area.GetTopLeft() + origin, area.GetSize())),
+                     PaintedScreen(state, client, client).GetSubImage(area));
 }
 
-int ShownTouchCount()
+int ShownTouchCount(wxPoint origin)
 {
     const wxRect countArea(880, 490, 300, 60);
     for (int count = 0; count < 4; ++count) {
@@ -91,7 +92,7 @@ int ShownTouchCount()
         state.mode = mode_drawing;
         state.connected = true;
         state.touchCount = count;
-        if (ShowsInArea(countArea, state))
+        if (ShowsInArea(countArea, state, origin))
             return count;
     }
     return -1;

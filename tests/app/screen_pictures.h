@@ -32,11 +32,11 @@ wxImage PaintedScreen(const ViewState& state, const wxSize& client, const wxSize
 bool SameImage(const wxImage& a, const wxImage& b);
 
 // Whether the screen shows in `area` what the views paint there for `state` on a client
-// area at the screen's origin.
-bool ShowsInArea(const wxRect& area, const ViewState& state);
+// area at `origin` on the screen.
+bool ShowsInArea(const wxRect& area, const ViewState& state, wxPoint origin = {});
 
-// The touch count as the drawing screen shows it: the count whose rendering matches the
-// screen where the count is written; -1 when none of the first few does.
-int ShownTouchCount();
+// The touch count as the drawing screen at `origin` shows it: the count whose rendering
+// matches the screen where the count is written; -1 when none of the first few does.
+int ShownTouchCount(wxPoint origin = {});
 
 }  // namespace velmora::orvisto::testing

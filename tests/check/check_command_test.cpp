@@ -101,11 +101,15 @@ TEST_F(check_test, without_a_controller_to_check_it_fails_with_status_2)
 {
     write_file("empty.txt", "# nothing listed\n");
     write_file("other.txt", "0x1234 0x5678 Another frame\n");
+    write_file("typo.txt", "# listed\n0x1209 0x0001 Frame\n0x12g9 0x0001 Typo\n\n1209\n");
     source.get().add_other(0x1209, 0x0001, 0x0001, "sim:keyboard");
     for (const failure_case& c : {
              failure_case{
                  "no table", {"--table", file("missing.txt")}, "cannot read the controller table"},
              failure_case{"empty table", {"--table", file("empty.txt")}, "lists no controller"},
+             failure_case{"unreadable lines",
+                          {"--table", file("typo.txt")},
+                          "has lines that name no controller: 3, 5 (each is <vendor id>"},
              failure_case{
                  "unlisted ids", {"--table", file("other.txt")}, "no supported controller found"},
              failure_case{"no frame", {}, "no supported controller found"},

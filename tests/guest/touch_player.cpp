@@ -1,9 +1,11 @@
 // The real-touch case's player and eye in the guest: makes the touchscreen, and for each
-// mode named on its input (sensor, fps, drawing; the case has pressed the mode's key)
-// plays the script and reads the screen after each step. Says "ready" once the device
-// exists, then "pass" or "fail" for each mode; what differs goes to stderr.
+// mode named on its input (sensor, fps, drawing; the case has pressed the mode's key) plays
+// the script and reads the screen after each step. A mode's line may give the screen
+// position of the demo's window and of the display the touchscreen is mapped to
+// ("drawing 1920 0"); it is the origin otherwise. Says "ready" once the device exists, then
+// "pass" or "fail" for each mode; what differs goes to stderr.
 //
-//   guest_touch_player [screenshot.png]   the drawing test with both fingers resting
+//   guest_touch_player [screenshot.png]   the first drawing test with both fingers resting
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,9 +13,11 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -65,6 +69,13 @@ std::vector<Probe> Probes(const Line& line, bool drawn)
 // Holds every line with room to spare.
 const wxRect area(500, 50, 1100, 900);
 
+// The screen around the lines, of a window at `origin`: its pixels keep the window's
+// positions less the area's corner.
+wxImage GrabArea(wxPoint origin)
+{
+    return GrabScreen(wxRect(area.GetTopLeft() + origin, area.GetSize()));
+}
+
 wxColour At(const wxImage& image, wxPoint at)
 {
     at -= area.GetTopLeft();
@@ -82,15 +93,16 @@ std::string Name(const wxColour& colour)
     return colour.GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
 }
 
-// What the drawing test shows that it should not once `played` steps of the script have
-// been played in it: the lines drawn so far, none of the others, and `fingers` down.
-std::vector<std::string> DrawingDiffers(std::size_t played, int fingers)
+// What the drawing test at `origin` shows that it should not once `played` steps of the
+// script have been played in it: the lines drawn so far, none of the others, and `fingers`
+// down.
+std::vector<std::string> DrawingDiffers(wxPoint origin, std::size_t played, int fingers)
 {
     std::vector<std::string> differs;
-    if (const int shown = testing::ShownTouchCount(); shown != fingers)
+    if (const int shown = testing::ShownTouchCount(origin); shown != fingers)
         differs.push_back("the count shows " + std::to_string(shown) + ", not " +
                           std::to_string(fingers));
-    const wxImage screen = GrabScreen(area);
+    const wxImage screen = GrabArea(origin);
     for (std::size_t i = 0; i < ScriptLines().size(); ++i) {
         const Line& line = ScriptLines()[i];
         for (const Probe& probe : Probes(line, line.step < played)) {
@@ -114,17 +126,26 @@ bool Await(const std::string& what, const std::function<std::vector<std::string>
     return false;
 }
 
-bool ShowsMode(std::int32_t mode)
+// The toolkit reads the screen only as far as it knows the screen's size, which grows with a
+// display added: it learns that from events, which nothing else here takes.
+void FollowScreenChanges()
 {
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+}
+
+bool ShowsMode(std::int32_t mode, wxPoint origin)
+{
+    FollowScreenChanges();
     ViewState state;
     state.mode = mode;
     state.connected = true;
-    return testing::ShowsInArea(wxRect(490, 340, 400, 40), state);
+    return testing::ShowsInArea(wxRect(490, 340, 400, 40), state, origin);
 }
 
-bool Save(const char* path)
+bool Save(const char* path, wxPoint origin)
 {
-    if (GrabScreen(wxRect(0, 0, Touchscreen::screenWidth, Touchscreen::screenHeight))
+    if (GrabScreen(wxRect(origin, wxSize(Touchscreen::screenWidth, Touchscreen::screenHeight)))
             .SaveFile(path, wxBITMAP_TYPE_PNG))
         return true;
     std::cerr << "guest-touch: cannot write " << path << "\n";
@@ -145,10 +166,11 @@ class Player {
 public:
     explicit Player(const char* screenshot) : m_screenshot(screenshot) {}
 
-    bool PlayIn(const std::string& name)
+    bool PlayIn(const std::string& name, wxPoint origin)
     {
+        m_origin = origin;
         const std::int32_t mode = ModeNamed(name);
-        if (!orvisto_test::eventually([&] { return ShowsMode(mode); }, startLimit)) {
+        if (!orvisto_test::eventually([&] { return ShowsMode(mode, origin); }, startLimit)) {
             std::cerr << "guest-touch: the screen never showed " << name << "\n";
             return false;
         }
@@ -159,21 +181,24 @@ private:
     bool PlayInDrawing()
     {
         const int carried = static_cast<int>(m_resting.size());
+        const wxPoint origin = m_origin;
         bool passed = Await("the drawing test, entered with the fingers the other modes left",
-                            [carried] { return DrawingDiffers(0, carried); });
+                            [=] { return DrawingDiffers(origin, 0, carried); });
         std::vector<Contact> lifts;
         for (const Contact& finger : m_resting)
             lifts.push_back({finger.slot, Contact::Up});
         m_touchscreen.Report(lifts);
         m_resting.clear();
-        passed &= Await("those fingers lift", [] { return DrawingDiffers(0, 0); });
+        passed &= Await("those fingers lift", [=] { return DrawingDiffers(origin, 0, 0); });
         for (std::size_t i = 0; i < Script().size(); ++i) {
             Play(Script()[i]);
-            passed &= Await(Script()[i].what,
-                            [i] { return DrawingDiffers(i + 1, Script()[i].fingersDown); });
+            passed &= Await(Script()[i].what, [=] {
+                return DrawingDiffers(origin, i + 1, Script()[i].fingersDown);
+            });
             if (m_screenshot && i == twoFingersResting)
-                passed &= Save(m_screenshot);
+                passed &= Save(m_screenshot, origin);
         }
+        m_screenshot = nullptr;
         return passed;
     }
 
@@ -181,7 +206,7 @@ private:
     // after the last contact.
     bool PlayElsewhere()
     {
-        const wxImage before = GrabScreen(area);
+        const wxImage before = GrabArea(m_origin);
         for (const Step& step : Script())
             Play(step);
         const int slot = 2 + static_cast<int>(m_resting.size());
@@ -190,7 +215,7 @@ private:
         std::optional<wxPoint> changed;
         orvisto_test::eventually(
             [&] {
-                const wxImage now = GrabScreen(area);
+                const wxImage now = GrabArea(m_origin);
                 for (const Line& line : ScriptLines())
                     for (const Probe& probe : Probes(line, false))
                         if (At(now, probe.at) != At(before, probe.at))
@@ -212,6 +237,7 @@ private:
     Touchscreen m_touchscreen;
     std::vector<Contact> m_resting;
     const char* m_screenshot;
+    wxPoint m_origin;
 };
 
 }  // namespace
@@ -231,8 +257,13 @@ int main(int argc, char** argv)
     try {
         Player player(screenshot);
         std::cout << "ready" << std::endl;
-        for (std::string mode; std::getline(std::cin, mode);)
-            std::cout << (player.PlayIn(mode) ? "pass" : "fail") << std::endl;
+        for (std::string line; std::getline(std::cin, line);) {
+            std::istringstream words(line);
+            std::string mode;
+            wxPoint origin;
+            words >> mode >> origin.x >> origin.y;
+            std::cout << (player.PlayIn(mode, origin) ? "pass" : "fail") << std::endl;
+        }
     } catch (const std::exception& error) {
         std::cerr << "guest-touch: " << error.what() << "\n";
         status = 1;

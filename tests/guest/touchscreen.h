@@ -17,7 +17,7 @@ struct Contact {
 
 // A multi-touch touchscreen made through /dev/uinput, the kind a frame is to the kernel:
 // direct touch, ten slots with tracking ids, and the single-touch axes beside them. Its
-// positions map onto a 1920x1080 screen, ten units a pixel at 40 units a millimetre.
+// positions map onto a 1920x1080 display, ten units a pixel at 40 units a millimetre.
 class Touchscreen {
 public:
     static constexpr int screenWidth = 1920;

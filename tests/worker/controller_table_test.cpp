@@ -128,7 +128,7 @@ TEST(ControllerTable, InstalledTableIsFoundBesideTheExecutable)
 {
     const auto beside = executable_path().parent_path() / "controllers.txt";
     std::ofstream(beside) << "0x1209 0x0001 Beside\n";
-    const auto table = load_installed_controller_table();
+    const auto table = locate_controller_table(controller_table_candidates()).table.entries;
     std::filesystem::remove(beside);
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0].model, "Beside");
