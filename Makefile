@@ -146,12 +146,14 @@ package: deps
 	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
-# The Windows program, cross-built with mingw-w64. The first time, wxWidgets and SQLite for
-# Windows are built from Debian's source packages into ~/.cache/orvisto (about 10 and 3
-# minutes on two cores).
+# The Windows program, cross-built with mingw-w64. The first time, wxWidgets, SQLite, OpenSSL
+# and libpq for Windows are built from Debian's source packages into ~/.cache/orvisto (about
+# 10, 3, 10 to 20 and 5 to 10 minutes on two cores).
 WIN_CONFIGURE = wx=$$(scripts/build-wx-mingw) && sqlite=$$(scripts/build-sqlite-mingw) && \
+  libpq=$$(scripts/build-libpq-mingw) && openssl=$$(scripts/build-openssl-mingw) && \
   $(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DORVISTO_WX_PREFIX=$$wx -DORVISTO_SQLITE_PREFIX=$$sqlite
+  -DCMAKE_BUILD_TYPE=Release -DORVISTO_WX_PREFIX=$$wx -DORVISTO_SQLITE_PREFIX=$$sqlite \
+  -DORVISTO_LIBPQ_PREFIX=$$libpq -DORVISTO_OPENSSL_PREFIX=$$openssl
 windows-build:
 	@scripts/install-deps windows
 	$(WIN_CONFIGURE)

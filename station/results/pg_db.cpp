@@ -1,9 +1,10 @@
 #include "station/results/pg_db.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <regex>
+
+#include "station/results/password_file.h"
+#include "station/results/socket_wait.h"
 
 namespace velmora::orvisto::station {
 namespace {
@@ -59,8 +60,9 @@ void check_server_address(const std::string& target)
     PQconninfoFree(options);
     if (has_password)
         throw store_error(
-            "the results server's address holds a password: put it in the password file "
-            "(~/.pgpass or PGPASSFILE) instead");
+            std::string("the results server's address holds a password: put it in the password "
+                        "file (") +
+            password_file_place() + ") instead");
 }
 
 pg_db::pg_db(const std::string& target, const pg_limits& limits) : limits(limits)
@@ -92,7 +94,7 @@ void pg_db::connect(clock::time_point deadline)
          state = PQconnectPoll(conn)) {
         if (state == PGRES_POLLING_FAILED)
             throw failure("cannot connect to the results server");
-        wait(state == PGRES_POLLING_WRITING ? POLLOUT : POLLIN, deadline);
+        wait(state == PGRES_POLLING_WRITING ? socket_writable : socket_readable, deadline);
     }
     PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
     if (PQsetnonblocking(conn, 1) != 0)
@@ -100,7 +102,7 @@ void pg_db::connect(clock::time_point deadline)
 }
 
 // Waits in slices of at most 100 ms for the socket, so that a stop is seen at once.
-short pg_db::wait(short events, clock::time_point deadline) const
+int pg_db::wait(int wanted, clock::time_point deadline) const
 {
     using std::chrono::milliseconds;
     for (;;) {
@@ -109,12 +111,11 @@ short pg_db::wait(short events, clock::time_point deadline) const
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - clock::now());
         if (left <= milliseconds(0))
             throw pg_error("the results server did not answer in time", "");
-        pollfd socket{PQsocket(conn), events, 0};
         const int ready =
-            ::poll(&socket, 1, static_cast<int>(std::min<milliseconds::rep>(left.count(), 100)));
+            wait_for_socket(PQsocket(conn), wanted, std::min(left, milliseconds(100)));
         if (ready > 0)
-            return socket.revents;
-        if (ready < 0 && errno != EINTR)
+            return ready;
+        if (ready < 0)
             throw pg_error("cannot wait for the results server", "");
     }
 }
@@ -145,13 +146,14 @@ pg_result pg_db::exec(const std::string& sql, const std::vector<field>& paramete
     const auto deadline = clock::now() + limits.statement;
     for (int flushed; (flushed = PQflush(conn)) != 0;) {
         // The server may answer while the query is still going out: take its answer in.
-        if (flushed < 0 || ((wait(POLLIN | POLLOUT, deadline) & POLLIN) && !PQconsumeInput(conn)))
+        if (flushed < 0 || ((wait(socket_readable | socket_writable, deadline) & socket_readable) &&
+                            !PQconsumeInput(conn)))
             throw failure("the results server");
     }
     pg_result last, error;
     for (;;) {
         while (PQisBusy(conn)) {
-            wait(POLLIN, deadline);
+            wait(socket_readable, deadline);
             if (!PQconsumeInput(conn))
                 throw failure("the results server");
         }

@@ -54,7 +54,7 @@ public:
     pg_result exec(const std::string& sql, const std::vector<field>& parameters = {});
 
 private:
-    short wait(short events, std::chrono::steady_clock::time_point deadline) const;
+    int wait(int wanted, std::chrono::steady_clock::time_point deadline) const;
     void connect(std::chrono::steady_clock::time_point deadline);
     pg_error failure(const std::string& what, const PGresult* result = nullptr) const;
 

@@ -16,7 +16,7 @@ enum class results_target_kind { server, file, unknown_scheme };
 results_target_kind kind_of_results_target(const std::string& target);
 bool is_server_target(const std::string& target);
 
-// The server link; a store_error where the build has none.
+// The server link; a store_error where it cannot be opened (see server_results).
 std::unique_ptr<result_store> open_server_results(const std::string& target,
                                                   const std::string& local);
 std::unique_ptr<history_source> open_server_history(const std::string& target);

@@ -5,7 +5,6 @@
 // server that refuses the results is said.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "station/check_id.h"
 #include "station/history.h"
 #include "station/results/server_results.h"
+#include "tests/station/server_fixture.h"
 #include "tests/station/tcp_relay.h"
 #include "tests/support/eventually.h"
 
@@ -26,6 +26,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using testing::make_record;
+using testing::says;
 using testing::scratch_folder;
 using testing::sql;
 using rows = std::vector<std::vector<std::string>>;
@@ -55,41 +56,19 @@ void server_command(const char* what)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// The server's answer, each row's columns joined by '|'.
 std::vector<std::string> on_server(const std::string& database, const std::string& statement)
 {
-    PGconn* conn = PQconnectdb(local_target(database).c_str());
-    PGresult* result = PQexec(conn, statement.c_str());
-    std::vector<std::string> lines;
-    for (int r = 0; r < PQntuples(result); ++r) {
-        std::string line;
-        for (int c = 0; c < PQnfields(result); ++c)
-            line += (c ? "|" : "") + std::string(PQgetvalue(result, r, c));
-        lines.push_back(line);
-    }
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        lines.push_back(PQerrorMessage(conn));
-    PQclear(result);
-    PQfinish(conn);
-    return lines;
+    return testing::query_server(local_target(database), statement);
 }
 
 std::string count_on_server(const std::string& database, const std::string& table)
 {
-    const auto answer = on_server(database, "SELECT count(*) FROM " + table);
-    return answer.size() == 1 ? answer[0] : "(" + ::testing::PrintToString(answer) + ")";
+    return testing::count_rows(local_target(database), table);
 }
 
-// Short limits, so that the faults show within the test's patience.
 sender_settings quick()
 {
-    sender_settings s;
-    s.first_retry = milliseconds(100);
-    s.longest_retry = milliseconds(400);
-    s.limits.connect = milliseconds(1500);
-    s.limits.statement = milliseconds(1500);
-    return s;
+    return testing::quick_sender();
 }
 
 class ResultsServer : public ::testing::Test {
@@ -113,16 +92,6 @@ protected:
         return eventually([&] {
             return count_on_server(database, "checks") == checks &&
                    (leds.empty() || count_on_server(database, "leds") == leds);
-        });
-    }
-
-    // Every notice until one holds `text`; false on a hang.
-    static bool says(result_store& store, const std::string& text, std::string& said)
-    {
-        return eventually([&] {
-            for (const auto& notice : store.take_notices())
-                said += notice + "\n";
-            return said.find(text) != std::string::npos;
         });
     }
 

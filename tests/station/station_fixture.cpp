@@ -61,7 +61,7 @@ void station_test::start(velmora::orvisto::station::technician_input& technician
 {
     running = std::thread([this, &technician] {
         status =
-            velmora::orvisto::station::run_station(settings, store, technician, out_stream,
+            velmora::orvisto::station::run_station(settings, *results, technician, out_stream,
                                                    err_stream, [this] { return stopping.load(); });
         done = true;
     });

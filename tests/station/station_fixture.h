@@ -63,6 +63,8 @@ protected:
     std::string folder;
     velmora::orvisto::station::station_settings settings;
     memory_store store;
+    // Where the station keeps its checks: `store` unless a test gives it another.
+    velmora::orvisto::station::result_store* results = &store;
     sim::scoped_source source;
     std::string out, err;
 

@@ -145,19 +145,14 @@ TEST(results_location, mistyped_or_secret_targets_are_refused_before_anything_is
     const fs::path scratch = fs::temp_directory_path() / ("orvisto-targets-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     fs::current_path(scratch);
-#ifdef _WIN32
-    const std::string password_refused = "SQLite files only";  // no server link there yet
-#else
-    const std::string password_refused = "holds a password";
-#endif
     struct {
         std::vector<std::string> args;
         std::string said;
     } const cases[] = {
         {{"--station", "--results", "postgres:/line"}, "--results postgres:... is neither"},
         {{"--history", "--results", "pg:line"}, "--results pg:... is neither"},
-        {{"--history", "--results", "host=db dbname=x password=hunter2"}, password_refused},
-        {{"--history", "--results", "postgresql://line:hunter2@db/x"}, password_refused},
+        {{"--history", "--results", "host=db dbname=x password=hunter2"}, "holds a password"},
+        {{"--history", "--results", "postgresql://line:hunter2@db/x"}, "holds a password"},
     };
     for (const auto& c : cases) {
         std::istringstream no_lines;
