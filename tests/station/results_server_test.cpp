@@ -17,6 +17,7 @@
 #include "station/check_id.h"
 #include "station/history.h"
 #include "station/results/server_results.h"
+#include "station/results/sqlite_results.h"
 #include "tests/station/server_fixture.h"
 #include "tests/station/tcp_relay.h"
 #include "tests/support/eventually.h"
@@ -289,9 +290,10 @@ TEST_F(ResultsServer, RefusalsAreSaidAtOnceAndTheRowsGoOnceMended)
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.name);
         ASSERT_THAT(on_server(database, r.make), ::testing::IsEmpty());
+        // Kept before the station starts, whose sender says a refusal as soon as it connects.
+        sqlite_results(local).store(make_record("2026-12-02", "M20", verdict::ok, {}, "clerk"));
         const auto store = open(local_target(database, clerk));
         std::string said;
-        store->store(make_record("2026-12-02", "M20", verdict::ok, {}, "clerk"));
         EXPECT_TRUE(says(*store, r.said, said)) << said;
         EXPECT_THAT(said, HasSubstr("1 results wait in the local file"));
         EXPECT_THAT(said, ::testing::Not(HasSubstr("clerk-word")));
