@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/display.h>
+#include <wx/event.h>
 #include <wx/filename.h>
 
 #include "sim/presets.h"
@@ -80,6 +81,21 @@ TEST(TwoMonitors, WithoutAChoiceTheWindowCoversOneDisplay)
 {
     FrameDriver driver;
     EXPECT_TRUE(ClientCovers(driver.Window(), wxDisplay(0u).GetGeometry()));
+}
+
+// Windows tells a window of a change of its display's scale (a move to a display of
+// another scale, or the user's setting) with a rectangle scaled for a titled window: full
+// screen, the window covers its own display again.
+TEST(TwoMonitors, AScaleChangeLeavesTheWindowCoveringItsDisplay)
+{
+    FrameDriver driver(1u);
+    ASSERT_TRUE(ClientCovers(driver.Window(), second));
+    driver.Window().SetSize(wxRect(second.GetTopLeft(), second.GetSize() * 2 / 3));
+    ASSERT_TRUE(RunEventsUntil([&] { return driver.Window().GetSize() != second.GetSize(); }));
+    wxDPIChangedEvent change(wxSize(96, 96), wxSize(144, 144));
+    change.SetEventObject(&driver.Window());
+    driver.Window().GetEventHandler()->ProcessEvent(change);
+    EXPECT_TRUE(ClientCovers(driver.Window(), second));
 }
 
 // A touch's screen position on the second display is drawn under it, as a line.
