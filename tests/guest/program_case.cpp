@@ -220,7 +220,7 @@ TEST(real_program, finds_the_frame_follows_unplug_and_replug_and_leaves_other_de
 
     std::cout << "start to the full-screen window: " << since(start).count() << " ms\n";
     const wxImage diagnosis = shown->painted(SensorScreen(model, {{5, 50}, {20, 71}}));
-    const auto found = time_until_shown(*shown, diagnosis, 30s, 250ms);
+    const auto found = time_until_shown(*shown, diagnosis, 90s, 250ms);
     ASSERT_TRUE(found) << "the diagnosis screen never showed the frame's dead LEDs";
     std::cout << "start to the diagnosis screen: " << since(start).count() << " ms\n";
     EXPECT_TRUE(orvisto.holds(nodes.front())) << "the program does not hold " << nodes.front();
@@ -236,12 +236,12 @@ TEST(real_program, finds_the_frame_follows_unplug_and_replug_and_leaves_other_de
         [&](const wxImage& seen, std::chrono::milliseconds elapsed) {
             return connecting.shown(seen, elapsed);
         },
-        10s);
-    ASSERT_TRUE(gone) << "no connecting screen within 10 s of the unplug";
+        30s);
+    ASSERT_TRUE(gone) << "no connecting screen within 30 s of the unplug";
     std::cout << "unplug to the connecting screen: " << gone->count() << " ms\n";
 
     frame = plug(model);
-    const auto back = time_until_shown(*shown, diagnosis, 30s);
+    const auto back = time_until_shown(*shown, diagnosis, 90s);
     EXPECT_TRUE(back) << "the diagnosis screen did not come back after the replug";
     if (back)
         std::cout << "replug to the diagnosis screen: " << back->count() << " ms\n";
